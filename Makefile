@@ -1,0 +1,43 @@
+# Thin wrapper over CMake. Every target first installs missing Debian packages.
+.PHONY: all deps build run test test-fast test-asan demo bench fuzz install clean
+
+JOBS ?= $(shell nproc)
+
+all: build
+
+deps:
+	@bash scripts/deps.sh
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+run: build
+	@bash scripts/run.sh
+
+test: test-fast test-asan
+
+test-fast: build
+	@ctest --preset default
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan
+
+demo: build
+	@bash scripts/demo.sh
+
+bench: build
+	@bash scripts/bench.sh
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash scripts/fuzz.sh
+
+install: build
+	@cmake --install build $(if $(PREFIX),--prefix $(PREFIX),)
+
+clean:
+	rm -rf build build-asan build-fuzz
