@@ -1,0 +1,27 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "engine/system/platform.h"
+
+// What the program's entry (main.cpp, desktop or headless) asks of the game.
+namespace app {
+
+// The display set-up by device model: content area, scaling, image variants.
+// Runs before any screen is built.
+void configureDisplay(const eng::PlatformInfo& info);
+
+// The start-up sequence: globals in their fixed order, then the main menu.
+void start();
+
+// Puts every module of the game back as at process start (tests start the
+// whole app afresh in one process). Call before eng::resetEngine().
+void resetAll();
+
+// For the automation's `dump state` and `dump store`.
+nlohmann::json dumpState();
+nlohmann::json dumpStore();
+
+// The player bot of --autoplay: looks at the screen and acts, once per tick.
+void autoplayTick();
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/system/handle.h"
+
+namespace eng {
+
+class AudioDevice;
+
+// One recorded mixer operation (for `dump audio` and tests).
+struct AudioEvent {
+    std::string op;  // "play", "stop", "volume"
+    int channel = 0;
+    std::string file;
+    int loops = 0;
+    float volume = 1;
+    uint64_t t = 0;
+};
+
+// 32 numbered channels, 1 to 32, each with a volume. Sounds are loaded once
+// (a missing file logs one line and plays as silence of zero length).
+class Mixer {
+public:
+    static constexpr int kChannels = 32;
+
+    void attach(AudioDevice* device);
+    SoundId load(const std::string& file);  // the same file twice gives the same id
+    // loops: 0 = once, -1 = without end. Replaces what the channel plays.
+    bool play(SoundId sound, int channel, int loops = 0);
+    bool isPlaying(int channel) const;
+    void stop(int channel);
+    void stopAll();
+    void setVolume(int channel, float volume);
+    float volume(int channel) const;
+    const std::string& fileOf(SoundId sound) const;
+    uint32_t durationMs(SoundId sound) const;
+
+    std::vector<AudioEvent> takeEvents();
+    void clear();
+
+private:
+    struct Sound {
+        std::string file;
+        int deviceId = -1;
+        uint32_t durationMs = 0;
+    };
+    AudioDevice* device_ = nullptr;
+    std::vector<Sound> sounds_;
+    float volumes_[kChannels + 1] = {};
+    std::vector<AudioEvent> events_;
+    bool valid(int channel) const { return channel >= 1 && channel <= kChannels; }
+};
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/display/display_object.h"
+
+namespace eng {
+
+struct KeyEvent {
+    std::string keyName;  // "back" for the back key (Escape on the desktop)
+    bool down = true;     // false: key-up
+};
+
+// Routes touches: the topmost shown object under the finger that listens
+// (invisible or transparent objects only when hit-testable), then its enclosing
+// groups, then what lies beneath, until a listener reports the touch handled.
+// A captured touch goes to its capturing object alone; if that object is
+// removed, the touch's later phases go nowhere.
+class TouchRouter {
+public:
+    // From the backend or the automation, in content coordinates.
+    void touch(TouchPhase phase, float x, float y, int touchId = 1);
+    void setFocus(int touchId, Handle object);
+    void releaseFocus(int touchId);
+    void releaseAll();
+    Handle focusOf(int touchId) const;
+    // True when a touch at (x, y) would reach a listener of this object.
+    bool wouldReach(const DisplayObject& obj, float x, float y) const;
+
+    ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
+    void removeKeyListener(ListenerId id);
+    // True when a listener handled it.
+    bool key(const KeyEvent& ev);
+
+    void clear();
+
+private:
+    struct Capture {
+        int touchId;
+        Handle object;
+        bool orphaned = false;  // the capturing object was removed
+    };
+    struct Start {
+        int touchId;
+        float x, y;
+    };
+    std::vector<Capture> captures_;
+    std::vector<Start> starts_;
+    struct KeyEntry {
+        ListenerId id;
+        std::function<bool(const KeyEvent&)> fn;
+    };
+    std::vector<KeyEntry> keyListeners_;
+    ListenerId nextKey_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/motion/easing.h"
+#include "engine/system/handle.h"
+
+namespace eng {
+
+// What a tween drives, from the values the target has when the tween starts.
+// A tween with no properties still runs for its time (a pause with a callback).
+struct TweenSpec {
+    std::optional<float> x, y, xScale, yScale, rotation, alpha;
+    uint32_t timeMs = 500;
+    Easing easing = Easing::Linear;
+    std::function<void()> onComplete;
+    Handle owner;  // e.g. a screen's group: cancelOwnedBy() ends all of them at once
+};
+
+// Tweens apply each tick in the order they were started, so when two drive
+// one property the later one wins. A tween whose target is gone ends quietly.
+class TweenRunner {
+public:
+    TweenId to(Handle target, TweenSpec spec);
+    void cancel(TweenId id);  // harmless when already done or cancelled
+    void cancelTarget(Handle target);
+    void cancelOwnedBy(Handle owner);
+    bool isRunning(TweenId id) const;
+    void step(uint64_t nowMs);
+    void clear();
+    size_t size() const;
+
+private:
+    struct Tween {
+        TweenId id;
+        Handle target;
+        Handle owner;
+        TweenSpec spec;
+        uint64_t startMs;
+        float from[6];
+        bool cancelled = false;
+    };
+    std::vector<Tween> tweens_;
+    std::vector<size_t> pending_;  // scratch for a step, kept to avoid allocations
+    TweenId next_ = 1;
+};
+
+}  // namespace eng
