@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/system/platform.h"
+
+namespace eng::headless {
+
+// What the automation asks of the game. The engine knows nothing of the
+// game, so the program (or a test) hands these in; any may be empty.
+struct AppHooks {
+    std::function<void(const PlatformInfo&)> configureDisplay;
+    std::function<void()> start;
+    std::function<void()> resetAll;
+    std::function<nlohmann::json()> dumpState;
+    std::function<nlohmann::json()> dumpStore;
+    std::function<void()> autoplayTick;
+};
+
+}  // namespace eng::headless
