@@ -1,0 +1,56 @@
+#include "app/androidizing.h"
+
+#include "engine/engine.h"
+#include "engine/native/native.h"
+#include "services/NativePlugins.h"
+#include "services/iAds.h"
+
+namespace androidizing {
+namespace {
+
+struct State {
+    eng::ListenerId listener = 0;
+    eng::AlertId alert = 0;  // 0: no exit alert open
+};
+State& state() {
+    static State s;
+    return s;
+}
+
+void onClose(int button) {
+    if (button > 0) {
+        nps::PushNet::cacheAds();
+        if (button == 2) eng::requestExit();
+    }
+    state().alert = 0;
+}
+
+bool onKey(const eng::KeyEvent& ev) {
+    if (ev.keyName != "back" || ev.down) return false;
+    if (state().alert == 0) {
+        iAds::InterstitialAds::show("game_exit");
+        state().alert = eng::showAlert("Attention!", "Are you sure that you want to exit the game?",
+                                       {"Return", "Exit"}, onClose);
+    }
+    // Handled even while the alert is open, so the system never closes the app by itself.
+    return true;
+}
+
+}  // namespace
+
+void load() {
+    State& s = state();
+    if (s.listener) eng::input().removeKeyListener(s.listener);
+    s.listener = eng::input().addKeyListener(onKey);
+}
+
+bool alertOpen() { return state().alert != 0; }
+
+void reset() {
+    State& s = state();
+    if (s.listener) eng::input().removeKeyListener(s.listener);
+    if (s.alert) eng::cancelAlert(s.alert);
+    s = State{};
+}
+
+}  // namespace androidizing

@@ -1,0 +1,9 @@
+#include "app/globals.h"
+
+std::string PLAYER_NAME;
+eng::SoundId goble_music = 0;
+
+void resetGlobals() {
+    PLAYER_NAME.clear();
+    goble_music = 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+// The main menu: the hub screen that start-up opens and every screen returns to.
+namespace mainView {
+
+void new_();
+// Back to the state of a fresh process (tests).
+void reset();
+
+}  // namespace mainView

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The app's native side for PushNet adverts. A desktop has no PushNet, so
+// each call is logged and recorded, and does nothing else.
+namespace googleCall {
+
+void adsInit();
+void ads(const std::string& kind);  // "banner360", "smartwall", "cache"
+
+// "adsInit", "ads banner360", ... in call order.
+const std::vector<std::string>& calls();
+void reset();
+
+}  // namespace googleCall

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "ui/autoscreen.h"
+
+namespace {
+
+using autoscreen::Cut;
+using autoscreen::Extent;
+using autoscreen::SizeAndFill;
+
+struct CutCase {
+    const char* what;
+    float contentW, contentH;
+    bool given;
+    Extent width, height;
+    Cut expected;
+};
+
+class CutTable : public testing::TestWithParam<CutCase> {};
+
+TEST_P(CutTable, CutsAWholeNumberOfTargetsCentred) {
+    const CutCase& c = GetParam();
+    Cut got = autoscreen::cutFor(c.contentW, c.contentH, c.given, c.width, c.height);
+    EXPECT_EQ(got.x, c.expected.x) << c.what;
+    EXPECT_EQ(got.y, c.expected.y) << c.what;
+    EXPECT_EQ(got.width, c.expected.width) << c.what;
+    EXPECT_EQ(got.height, c.expected.height) << c.what;
+    EXPECT_EQ(got.pictureWidth, c.expected.pictureWidth) << c.what;
+    EXPECT_EQ(got.pictureHeight, c.expected.pictureHeight) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutTable,
+    testing::Values(
+        CutCase{"phone", 320, 480, true, 384.0f, 568.0f, {32, 44, 320, 480, 384, 568}},
+        CutCase{"tall phone", 320, 568, true, 384.0f, 568.0f, {32, 0, 320, 568, 384, 568}},
+        CutCase{"tablet", 384, 512, true, 384.0f, 568.0f, {0, 28, 384, 512, 384, 568}},
+        CutCase{"picture the size of the screen is uncut", 320, 480, true, 320.0f, 480.0f, {0, 0, 320, 480, 320, 480}},
+        CutCase{"no picture arguments: the default art", 320, 480, false, {}, {}, {64, 88, 640, 960, 768, 1136}},
+        CutCase{"height not a number: default art on both axes", 320, 480, true, 384.0f, {},
+                {64, 88, 640, 960, 768, 1136}},
+        CutCase{"pair: size and fill factor", 320, 480, true, SizeAndFill{384.0f, 0.75f}, 568.0f,
+                {72, 44, 240, 480, 384, 568}},
+        CutCase{"pair with a fill of 2 covers twice the width", 320, 480, true, SizeAndFill{768.0f, 2.0f},
+                SizeAndFill{1136.0f, {}}, {64, 88, 640, 960, 768, 1136}},
+        CutCase{"pair without a size falls back to the default art", 320, 480, true, SizeAndFill{{}, 1.0f}, 568.0f,
+                {64, 88, 640, 960, 768, 1136}},
+        CutCase{"landscape swaps fills and the default art", 480, 320, false, {}, {}, {88, 64, 960, 640, 1136, 768}}));
+
+}  // namespace
