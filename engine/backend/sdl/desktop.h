@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace eng::sdl {
+
+struct DesktopOptions {
+    bool fullscreen = false;
+    bool window = false;  // windowed, whatever else asks for fullscreen
+    bool mute = false;    // silences the device; the game's own volumes stay
+    std::string screenshotPath;
+    int screenshotAtMs = 0;
+};
+
+// Runs the desktop game: starts SDL, makes the window and the backend,
+// calls startGame (which configures the display first), then ticks and
+// presents at the display's refresh (at most 60 Hz) until the game asks to
+// end or the window is closed; the exit notification goes out before it
+// leaves. With a screenshot path it writes that PNG after screenshotAtMs
+// and ends. ZZ_EXIT_AFTER_FIRST_FRAME=1 ends after the first presented
+// frame (start-up benchmark). Returns the process exit code.
+int runDesktop(const DesktopOptions& options, std::function<void()> startGame);
+
+}  // namespace eng::sdl

@@ -1,0 +1,295 @@
+#include "engine/backend/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/alert_box.h"
+#include "engine/backend/sdl/fonts.h"
+#include "engine/display/scene.h"
+#include "engine/engine.h"
+#include "engine/native/text_field.h"
+
+namespace eng::sdl {
+namespace {
+// Cache keys of texts that belong to no display object.
+constexpr uint64_t kOverlayKey = 1ull << 63;
+constexpr uint64_t kFieldKey = 1ull << 62;
+
+uint64_t keyOf(Handle h) { return (static_cast<uint64_t>(h.index) << 32) | h.gen; }
+
+Uint8 u8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+SDL_Color toSdl(const Color& c, float alpha) { return {u8(c.r), u8(c.g), u8(c.b), u8(c.a * alpha)}; }
+
+// Text is rendered at the pixel size it shows at, in quarter-octave steps so
+// a scaling tween re-renders it only now and then.
+float quantizedScale(float s) {
+    if (s <= 0) return 1;
+    return std::exp2(std::round(std::log2(s) * 4) / 4);
+}
+
+const std::string& fileOf(const std::string& resolved, const std::string& plain) { return resolved.empty() ? plain : resolved; }
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : r_(renderer), painter_(renderer), textures_(renderer) {}
+
+void SceneRenderer::outputSize(int& w, int& h) const {
+    if (SDL_GetRendererOutputSize(r_, &w, &h) != 0) w = h = 0;
+}
+
+Viewport SceneRenderer::viewport() const {
+    int w = 0, h = 0;
+    outputSize(w, h);
+    return eng::display().viewport(w, h);
+}
+
+const Texture& SceneRenderer::image(const std::string& file) {
+    if (const Texture* t = textures_.find(file)) return *t;
+    // The first miss of a frame decodes everything the scene holds at once, in parallel.
+    if (!preloadedThisFrame_) {
+        preloadedThisFrame_ = true;
+        preloadScene();
+        if (const Texture* t = textures_.find(file)) return *t;
+    }
+    return textures_.image(file);
+}
+
+void SceneRenderer::preloadScene() {
+    preloadList_.clear();
+    std::vector<const DisplayObject*> stack{&eng::scene().stage()};
+    while (!stack.empty()) {
+        const DisplayObject* o = stack.back();
+        stack.pop_back();
+        switch (o->kind()) {
+            case ObjectKind::Group: {
+                auto& g = static_cast<const Group&>(*o);
+                for (size_t i = 0; i < g.numChildren(); ++i) stack.push_back(g.child(i));
+                break;
+            }
+            case ObjectKind::Image: {
+                auto& img = static_cast<const Image&>(*o);
+                if (img.missing) break;
+                const std::string& f = img.sheet ? img.sheet->resolvedFile : fileOf(img.resolvedFile, img.file);
+                if (!f.empty() && !textures_.find(f)) preloadList_.push_back(f);
+                break;
+            }
+            case ObjectKind::Sprite:
+                for (const auto& fr : static_cast<const Sprite&>(*o).frames)
+                    if (fr.sheet && !fr.sheet->resolvedFile.empty() && !textures_.find(fr.sheet->resolvedFile))
+                        preloadList_.push_back(fr.sheet->resolvedFile);
+                break;
+            default: break;
+        }
+    }
+    textures_.preload(preloadList_);
+}
+
+void SceneRenderer::drawFrame(const FrameState& state) {
+    state_ = &state;
+    preloadedThisFrame_ = false;
+    outputSize(outW_, outH_);
+    vp_ = eng::display().viewport(outW_, outH_);
+    const Display& disp = eng::display();
+    painter_.clear({0, 0, 0, 255});
+    SDL_Rect content{static_cast<int>(std::lround(vp_.offsetX)), static_cast<int>(std::lround(vp_.offsetY)),
+                     static_cast<int>(std::lround(disp.contentWidth() * vp_.scaleX)),
+                     static_cast<int>(std::lround(disp.contentHeight() * vp_.scaleY))};
+    // Letterbox bars stay black: nothing draws outside the content area.
+    painter_.clip(&content);
+    Xform base{vp_.scaleX, 0, 0, vp_.scaleY, vp_.offsetX, vp_.offsetY};
+    drawObject(eng::scene().stage(), base, 1);
+    painter_.clip(nullptr);
+    const auto& alerts = eng::openAlerts();
+    if (!alerts.empty()) drawAlert(alerts.back());
+    if (state.movieCard) drawMovieCard(state.movieLabel);
+    textures_.endFrame();
+    state_ = nullptr;
+}
+
+void SceneRenderer::drawChildren(const Group& g, const Xform& xf, float alpha) {
+    for (size_t i = 0; i < g.numChildren(); ++i) drawObject(*g.child(i), xf, alpha);
+}
+
+void SceneRenderer::drawObject(const DisplayObject& o, const Xform& parent, float alpha) {
+    if (!o.isVisible) return;
+    alpha *= o.alpha;
+    if (alpha <= 0) return;
+    Xform xf = parent.then(o.x, o.y, o.rotation, o.xScale, o.yScale);
+    switch (o.kind()) {
+        case ObjectKind::Group: drawChildren(static_cast<const Group&>(o), xf, alpha); break;
+        case ObjectKind::Image: {
+            auto& img = static_cast<const Image&>(o);
+            Bounds box = img.localBounds();
+            if (img.missing)
+                painter_.placeholder(box, xf, alpha);
+            else
+                drawFrameOf(img.sheet.get(), img.sheetFrame, fileOf(img.resolvedFile, img.file), box, xf, alpha);
+            break;
+        }
+        case ObjectKind::Sprite: {
+            auto& sp = static_cast<const Sprite&>(o);
+            Bounds box = sp.localBounds();
+            if (sp.frames.empty()) {
+                painter_.placeholder(box, xf, alpha);
+                break;
+            }
+            const FrameRef& fr = sp.currentFrame();
+            drawFrameOf(fr.sheet.get(), fr.frame, std::string(), box, xf, alpha);
+            break;
+        }
+        case ObjectKind::Circle: {
+            auto& c = static_cast<const Circle&>(o);
+            Bounds b = c.localBounds();
+            Xform at = xf.then(b.centerX(), b.centerY(), 0, 1, 1);
+            painter_.disc(c.radius, at, toSdl(c.fill, alpha));
+            if (c.strokeWidth > 0)
+                painter_.ring(c.radius - c.strokeWidth / 2, c.radius + c.strokeWidth / 2, at, toSdl(c.stroke, alpha));
+            break;
+        }
+        case ObjectKind::Rect: {
+            auto& r = static_cast<const Rect&>(o);
+            Bounds b = r.localBounds();
+            painter_.box(b, xf, toSdl(r.fill, alpha));
+            if (r.strokeWidth > 0) painter_.boxOutline(b, r.strokeWidth, xf, toSdl(r.stroke, alpha));
+            break;
+        }
+        case ObjectKind::Line: {
+            auto& l = static_cast<const Line&>(o);
+            painter_.polyline(l.points, l.strokeWidth, xf, toSdl(l.color, alpha));
+            break;
+        }
+        case ObjectKind::Text: drawText(static_cast<const Text&>(o), xf, alpha); break;
+        case ObjectKind::TextField: drawTextField(static_cast<const TextField&>(o), xf, alpha); break;
+    }
+}
+
+void SceneRenderer::drawFrameOf(const ImageSheet* sheet, int frame, const std::string& file, const Bounds& box,
+                                const Xform& xf, float alpha) {
+    const std::string& f = sheet ? sheet->resolvedFile : file;
+    const Texture& t = f.empty() ? Texture{} : image(f);
+    if (!t.tex) {
+        painter_.placeholder(box, xf, alpha);
+        return;
+    }
+    SDL_Color mod{255, 255, 255, u8(alpha)};
+    if (!sheet) {
+        painter_.image(t.tex, nullptr, box, xf, mod);
+        return;
+    }
+    if (frame < 1 || frame > static_cast<int>(sheet->frames.size())) {
+        painter_.placeholder(box, xf, alpha);
+        return;
+    }
+    // Frames are in the sheet's content units; the file may be a @2x or @0.5x variant.
+    const SheetFrame& sf = sheet->frames[static_cast<size_t>(frame - 1)];
+    float fx = sheet->contentWidth > 0 ? static_cast<float>(t.w) / sheet->contentWidth : 1;
+    float fy = sheet->contentHeight > 0 ? static_cast<float>(t.h) / sheet->contentHeight : 1;
+    SDL_Rect src{static_cast<int>(std::lround(sf.x * fx)), static_cast<int>(std::lround(sf.y * fy)),
+                 static_cast<int>(std::lround(sf.width * fx)), static_cast<int>(std::lround(sf.height * fy))};
+    painter_.image(t.tex, &src, box, xf, mod);
+}
+
+void SceneRenderer::label(uint64_t key, const std::string& text, bool bold, float size, float x, float y, float ax,
+                          float ay, SDL_Color color, const Xform& xf) {
+    if (text.empty() || size <= 0) return;
+    float scale = quantizedScale(std::hypot(xf.a, xf.b));
+    int px = std::clamp(static_cast<int>(std::lround(size * scale)), 1, 512);
+    const Texture& t = textures_.text(key, text, bold, px);
+    if (!t.tex) return;
+    // Natural size in local units, placed by the anchor.
+    float perUnit = static_cast<float>(px) / size;
+    float w = static_cast<float>(t.w) / perUnit, h = static_cast<float>(t.h) / perUnit;
+    Bounds box{x - ax * w, y - ay * h, x + (1 - ax) * w, y + (1 - ay) * h};
+    painter_.image(t.tex, nullptr, box, xf, color);
+}
+
+void SceneRenderer::drawText(const Text& t, const Xform& xf, float alpha) {
+    label(keyOf(t.handle()), t.text(), t.font == Font::Bold, t.size, 0, 0, t.anchorX, t.anchorY, toSdl(t.color, alpha),
+          xf);
+}
+
+void SceneRenderer::drawTextField(const TextField& f, const Xform& xf, float alpha) {
+    Bounds b = f.localBounds();
+    painter_.box(b, xf, toSdl({1, 1, 1, 1}, alpha));
+    bool focused = f.hasFocus();
+    painter_.boxOutline(b, focused ? 2 : 1, xf, toSdl(focused ? Color{0.2f, 0.5f, 1, 1} : Color{0.55f, 0.55f, 0.6f, 1}, alpha));
+    float pad = 5;
+    bool empty = f.text.empty();
+    const std::string& shown = empty ? f.placeholder : f.text;
+    float textW = shown.empty() ? 0 : Fonts::get().measure(shown, false, f.fontSize, eng::display().pixelsPerUnit()).width;
+    // Long text keeps its end in view, where the caret is.
+    float x = b.xMin + pad - std::max(0.0f, textW - (b.width() - 2 * pad));
+    bool axisAligned = xf.b == 0 && xf.c == 0;
+    if (axisAligned) {
+        SDL_FPoint p0 = xf.apply(b.xMin, b.yMin), p1 = xf.apply(b.xMax, b.yMax);
+        SDL_Rect clip{static_cast<int>(std::min(p0.x, p1.x)), static_cast<int>(std::min(p0.y, p1.y)),
+                      static_cast<int>(std::fabs(p1.x - p0.x)), static_cast<int>(std::fabs(p1.y - p0.y))};
+        painter_.clip(&clip);
+    }
+    SDL_Color ink = empty ? toSdl({0.6f, 0.6f, 0.62f, 1}, alpha) : toSdl({0.08f, 0.08f, 0.1f, 1}, alpha);
+    label(keyOf(f.handle()) | kFieldKey, shown, false, f.fontSize, x, b.centerY(), 0, 0.5f, ink, xf);
+    if (focused && state_ && state_->caretVisible) {
+        float cx = empty ? x : x + textW + 1;
+        float ch = f.fontSize * 1.2f;
+        painter_.box({cx, b.centerY() - ch / 2, cx + 1.5f, b.centerY() + ch / 2}, xf, toSdl({0.1f, 0.3f, 0.9f, 1}, alpha));
+    }
+    if (axisAligned) {
+        SDL_Rect content{static_cast<int>(std::lround(vp_.offsetX)), static_cast<int>(std::lround(vp_.offsetY)),
+                         static_cast<int>(std::lround(eng::display().contentWidth() * vp_.scaleX)),
+                         static_cast<int>(std::lround(eng::display().contentHeight() * vp_.scaleY))};
+        painter_.clip(&content);
+    }
+}
+
+void SceneRenderer::drawAlert(const Alert& a) {
+    const Display& disp = eng::display();
+    // The modal shade covers the whole window, bars included.
+    painter_.box({0, 0, static_cast<float>(outW_), static_cast<float>(outH_)}, Xform{}, {0, 0, 0, 110});
+    AlertLayout l = layoutAlert(a, disp.contentWidth(), disp.contentHeight(), disp.pixelsPerUnit());
+    Xform xf{vp_.scaleX, 0, 0, vp_.scaleY, vp_.offsetX, vp_.offsetY};
+    Bounds shadow{l.box.xMin + 1, l.box.yMin + 2, l.box.xMax + 1, l.box.yMax + 3};
+    painter_.roundBox(shadow, 12, xf, {0, 0, 0, 70});
+    painter_.roundBox(l.box, 12, xf, {246, 246, 248, 255});
+    float cx = l.box.centerX();
+    uint64_t key = kOverlayKey;
+    float y = l.titleTop;
+    for (const auto& line : l.title) {
+        label(key++, line, true, AlertLayout::kTitleSize, cx, y, 0.5f, 0, {20, 20, 24, 255}, xf);
+        y += AlertLayout::kTitleSize * AlertLayout::kLine;
+    }
+    y = l.messageTop;
+    for (const auto& line : l.message) {
+        label(key++, line, false, AlertLayout::kMessageSize, cx, y, 0.5f, 0, {40, 40, 46, 255}, xf);
+        y += AlertLayout::kMessageSize * AlertLayout::kLine;
+    }
+    int pressed = state_ ? state_->pressedAlertButton : 0;
+    SDL_Color rule{200, 200, 206, 255};
+    for (size_t i = 0; i < l.buttons.size(); ++i) {
+        const Bounds& b = l.buttons[i];
+        if (static_cast<int>(i) + 1 == pressed) {
+            Bounds fill{b.xMin + 1, b.yMin + 1, b.xMax - 1, b.yMax - 1};
+            painter_.box(fill, xf, {214, 214, 222, 255});
+        }
+        painter_.box({b.xMin + (i == 0 || b.xMin == l.box.xMin ? 6.0f : 0.0f), b.yMin - 0.5f,
+                      b.xMax - (b.xMax == l.box.xMax ? 6.0f : 0.0f), b.yMin + 0.5f},
+                     xf, rule);
+        if (i > 0 && b.yMin == l.buttons[i - 1].yMin) painter_.box({b.xMin - 0.5f, b.yMin, b.xMin + 0.5f, b.yMax - 4}, xf, rule);
+        bool last = i + 1 == l.buttons.size();
+        label(key++, a.buttons[i], last, AlertLayout::kButtonSize, b.centerX(), b.centerY(), 0.5f, 0.5f,
+              {10, 96, 220, 255}, xf);
+    }
+}
+
+void SceneRenderer::drawMovieCard(const std::string& text) {
+    painter_.box({0, 0, static_cast<float>(outW_), static_cast<float>(outH_)}, Xform{}, {0, 0, 0, 255});
+    const Display& disp = eng::display();
+    Xform xf{vp_.scaleX, 0, 0, vp_.scaleY, vp_.offsetX, vp_.offsetY};
+    float cx = disp.contentWidth() / 2, cy = disp.contentHeight() / 2;
+    painter_.roundBox({cx - 60, cy - 70, cx + 60, cy + 10}, 14, xf, {40, 44, 60, 255});
+    // A play triangle on the card.
+    Xform tri = xf.then(cx, cy - 30, 0, 1, 1);
+    painter_.polyline({{-8, -16}, {-8, 16}, {18, 0}, {-8, -16}}, 5, tri, {230, 230, 240, 255});
+    label(kOverlayKey | 0x1000, "movie", true, 18, cx, cy + 30, 0.5f, 0.5f, {230, 230, 240, 255}, xf);
+    label(kOverlayKey | 0x1001, text, false, 11, cx, cy + 54, 0.5f, 0.5f, {150, 150, 165, 255}, xf);
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,74 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/painter.h"
+#include "engine/backend/sdl/textures.h"
+#include "engine/display/content.h"
+#include "engine/display/display_object.h"
+#include "engine/native/native.h"
+
+namespace eng {
+class Image;
+class Sprite;
+class Text;
+class TextField;
+struct ImageSheet;
+}  // namespace eng
+
+namespace eng::sdl {
+
+// What the window shows besides the scene.
+struct FrameState {
+    int pressedAlertButton = 0;  // 1-based, on the top alert; 0 none
+    bool caretVisible = true;
+    bool movieCard = false;      // a movie that cannot be decoded plays as a card
+    std::string movieLabel;
+};
+
+// Draws the stage, the text fields in it, the open alert and the movie card
+// onto one SDL_Renderer. The window and the offscreen screenshot share it.
+class SceneRenderer {
+public:
+    explicit SceneRenderer(SDL_Renderer* renderer);
+
+    // Clears and draws a whole frame at the renderer's output size.
+    void drawFrame(const FrameState& state);
+    // Where the content area lies in the output right now.
+    Viewport viewport() const;
+    void outputSize(int& w, int& h) const;
+
+    // A one-line label of `size` content units; (x, y) is the point at the
+    // anchor fraction of its box, in the local units of xf.
+    void label(uint64_t key, const std::string& text, bool bold, float size, float x, float y, float anchorX,
+               float anchorY, SDL_Color color, const Xform& xf);
+
+    Painter& painter() { return painter_; }
+    TextureCache& textures() { return textures_; }
+
+private:
+    void drawChildren(const Group& g, const Xform& xf, float alpha);
+    void drawObject(const DisplayObject& obj, const Xform& parent, float alpha);
+    void drawFrameOf(const ImageSheet* sheet, int frame, const std::string& file, const Bounds& box,
+                     const Xform& xf, float alpha);
+    void drawText(const Text& t, const Xform& xf, float alpha);
+    void drawTextField(const TextField& f, const Xform& xf, float alpha);
+    void drawAlert(const Alert& a);
+    void drawMovieCard(const std::string& label);
+    const Texture& image(const std::string& file);
+    void preloadScene();
+
+    SDL_Renderer* r_;
+    Painter painter_;
+    TextureCache textures_;
+    Viewport vp_;
+    int outW_ = 0, outH_ = 0;
+    bool preloadedThisFrame_ = false;
+    const FrameState* state_ = nullptr;
+    std::vector<std::string> preloadList_;
+};
+
+}  // namespace eng::sdl

@@ -1,0 +1,419 @@
+#include "engine/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "engine/backend/sdl/alert_box.h"
+#include "engine/backend/sdl/fonts.h"
+#include "engine/backend/sdl/movie.h"
+#include "engine/backend/sdl/scene_renderer.h"
+#include "engine/engine.h"
+#include "engine/native/native.h"
+#include "engine/native/text_field.h"
+#include "engine/system/log.h"
+#include "engine/system/paths.h"
+
+namespace eng::sdl {
+namespace {
+constexpr uint32_t kMovieFallbackMs = 3000;
+
+// GL drivers that draw on the CPU: slower than SDL's own software renderer.
+bool isEmulatedGl(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!glGetString) return false;
+    const unsigned char* name = glGetString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    const char* n = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(n, soft)) return true;
+    return false;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* w) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool windowless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    const char* force = SDL_getenv("ZZ_SOFTWARE_RENDERER");
+    if (!windowless && !(force && std::strcmp(force, "1") == 0)) {
+        SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (r && isEmulatedGl(r)) {
+            eng::log("video: the GL driver renders on the CPU; using the software renderer instead");
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+        }
+        if (r) return r;
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The visible text field under a content point, topmost first.
+TextField* fieldAt(const Group& g, float x, float y) {
+    for (size_t i = g.numChildren(); i-- > 0;) {
+        DisplayObject* o = g.child(i);
+        if (!o->isVisible) continue;
+        if (o->kind() == ObjectKind::Group) {
+            if (TextField* f = fieldAt(static_cast<const Group&>(*o), x, y)) return f;
+        } else if (o->kind() == ObjectKind::TextField && o->contentBounds().contains(x, y)) {
+            return static_cast<TextField*>(o);
+        }
+    }
+    return nullptr;
+}
+
+void eraseLastChar(std::string& s) {
+    if (s.empty()) return;
+    size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    s.erase(i);
+}
+
+bool isWebLink(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+}  // namespace
+
+SdlBackend::SdlBackend(const BackendOptions& o) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : 0);
+    window_ = SDL_CreateWindow("Zub Zubs", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) {
+        eng::log(std::string("video: cannot open a window: ") + SDL_GetError());
+        return;
+    }
+    renderer_ = createRenderer(window_);
+    if (!renderer_) {
+        eng::log(std::string("video: cannot create a renderer: ") + SDL_GetError());
+        return;
+    }
+    scene_ = std::make_unique<SceneRenderer>(renderer_);
+    // Text input is on by default on desktops; only a focused field wants it.
+    SDL_StopTextInput();
+}
+
+SdlBackend::~SdlBackend() {
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+// ---- Window
+
+void SdlBackend::fitWindowToContent(bool fullscreen) {
+    if (!window_) return;
+    int index = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_DisplayMode mode{};
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDesktopDisplayMode(index, &mode) == 0 && mode.h > 0) {
+        SDL_GetDisplayUsableBounds(index, &usable);
+        const Display& d = eng::display();
+        float h = 0.9f * static_cast<float>(mode.h);
+        if (usable.h > 0) h = std::min(h, static_cast<float>(usable.h) * 0.97f);
+        float w = h * d.contentWidth() / d.contentHeight();
+        if (w > 0.95f * static_cast<float>(mode.w)) {
+            w = 0.95f * static_cast<float>(mode.w);
+            h = w * d.contentHeight() / d.contentWidth();
+        }
+        SDL_SetWindowSize(window_, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(index), SDL_WINDOWPOS_CENTERED_DISPLAY(index));
+    }
+    SDL_ShowWindow(window_);
+    if (fullscreen) setFullscreen(true);
+    std::string icon = eng::resourcePath("assets/icon.png").string();
+    if (SDL_Surface* s = IMG_Load(icon.c_str())) {
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
+}
+
+void SdlBackend::setFullscreen(bool on) {
+    if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        eng::log(std::string("video: cannot switch fullscreen: ") + SDL_GetError());
+}
+
+void SdlBackend::toggleFullscreen() {
+    if (window_) setFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
+}
+
+bool SdlBackend::isMinimized() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED); }
+
+// ---- Frames
+
+void SdlBackend::draw() {
+    if (!scene_) return;
+    FrameState st;
+    const auto& alerts = eng::openAlerts();
+    if (alertPressed_ && alertHover_ && !alerts.empty() && alerts.back().id == alertPressed_)
+        st.pressedAlertButton = alertButton_;
+    st.caretVisible = (SDL_GetTicks64() / 530) % 2 == 0;
+    st.movieCard = movie_.active;
+    st.movieLabel = movie_.label;
+    scene_->drawFrame(st);
+}
+
+void SdlBackend::show() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::present() {
+    draw();
+    show();
+}
+
+bool SdlBackend::savePng(const std::string& path) {
+    if (!renderer_) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+              IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) eng::log("screenshot: cannot write " + path + ": " + SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// ---- Events
+
+void SdlBackend::pumpEvents() {
+    bool wantText = eng::focusedTextField() != nullptr;
+    if (wantText != textInputOn_) {
+        textInputOn_ = wantText;
+        wantText ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    updateMovie();
+}
+
+int SdlBackend::topAlertButtonAt(float cx, float cy, AlertId* id) const {
+    const auto& alerts = eng::openAlerts();
+    *id = 0;
+    if (alerts.empty()) return 0;
+    *id = alerts.back().id;
+    const Display& d = eng::display();
+    return alertButtonAt(layoutAlert(alerts.back(), d.contentWidth(), d.contentHeight(), d.pixelsPerUnit()), cx, cy);
+}
+
+bool SdlBackend::toContent(float wx, float wy, float& cx, float& cy) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    // Mouse positions are in window points; the output may have more pixels.
+    float px = wx * static_cast<float>(ow) / static_cast<float>(std::max(ww, 1));
+    float py = wy * static_cast<float>(oh) / static_cast<float>(std::max(wh, 1));
+    Viewport vp = eng::display().viewport(ow, oh);
+    bool inside = eng::display().pixelToContent(vp, px, py, cx, cy);
+    cx = (px - vp.offsetX) / vp.scaleX;
+    cy = (py - vp.offsetY) / vp.scaleY;
+    return inside;
+}
+
+void SdlBackend::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: closeRequested_ = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST: setSuspended(true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED: setSuspended(false); break;
+                case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+                default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: setSuspended(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: setSuspended(false); break;
+        case SDL_APP_LOWMEMORY: eng::lifecycle().notify(SystemEvent::LowMemory); break;
+        case SDL_APP_TERMINATING: closeRequested_ = true; break;
+        // Touch screens also send mouse events; those alone act as the finger.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) onMouseDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            break;
+        case SDL_MOUSEMOTION: onMouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)); break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) onMouseUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: onKey(e); break;
+        case SDL_TEXTINPUT:
+            if (TextField* f = eng::focusedTextField()) f->edit(f->text + e.text.text);
+            break;
+        default: break;
+    }
+}
+
+void SdlBackend::onMouseDown(float wx, float wy) {
+    if (movie_.active) {
+        endMovie();  // a click skips the movie
+        return;
+    }
+    float cx = 0, cy = 0;
+    bool inside = toContent(wx, wy, cx, cy);
+    const auto& alerts = eng::openAlerts();
+    if (!alerts.empty()) {
+        // Modal: the press goes to the alert box alone.
+        alertButton_ = topAlertButtonAt(cx, cy, &alertPressed_);
+        if (!alertButton_) alertPressed_ = 0;
+        alertHover_ = alertButton_ != 0;
+        return;
+    }
+    if (!inside) {
+        pressIgnored_ = true;
+        return;
+    }
+    if (TextField* f = fieldAt(eng::scene().stage(), cx, cy)) {
+        f->focus();
+        return;
+    }
+    touchDown_ = true;
+    lastX_ = cx;
+    lastY_ = cy;
+    eng::input().touch(TouchPhase::Began, cx, cy, 1);
+}
+
+void SdlBackend::onMouseMove(float wx, float wy) {
+    float cx = 0, cy = 0;
+    toContent(wx, wy, cx, cy);
+    if (alertPressed_) {
+        AlertId top = 0;
+        int button = topAlertButtonAt(cx, cy, &top);
+        alertHover_ = top == alertPressed_ && button == alertButton_;
+        return;
+    }
+    if (!touchDown_) return;
+    if (!eng::openAlerts().empty()) {
+        cancelTouch();
+        return;
+    }
+    lastX_ = cx;
+    lastY_ = cy;
+    eng::input().touch(TouchPhase::Moved, cx, cy, 1);
+}
+
+void SdlBackend::onMouseUp(float wx, float wy) {
+    float cx = 0, cy = 0;
+    toContent(wx, wy, cx, cy);
+    if (alertPressed_) {
+        AlertId id = alertPressed_;
+        int button = alertButton_;
+        alertPressed_ = 0;
+        alertButton_ = 0;
+        AlertId top = 0;
+        if (topAlertButtonAt(cx, cy, &top) == button && top == id) eng::answerAlert(id, button);
+        return;
+    }
+    if (pressIgnored_) {
+        pressIgnored_ = false;
+        return;
+    }
+    if (!touchDown_) return;
+    if (!eng::openAlerts().empty()) {
+        cancelTouch();
+        return;
+    }
+    touchDown_ = false;
+    eng::input().touch(TouchPhase::Ended, cx, cy, 1);
+}
+
+void SdlBackend::cancelTouch() {
+    if (!touchDown_) return;
+    touchDown_ = false;
+    eng::input().touch(TouchPhase::Cancelled, lastX_, lastY_, 1);
+}
+
+void SdlBackend::onKey(const SDL_Event& e) {
+    bool down = e.type == SDL_KEYDOWN;
+    SDL_Keycode k = e.key.keysym.sym;
+    if (down && (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
+        if (!e.key.repeat) toggleFullscreen();
+        return;
+    }
+    if (k == SDLK_ESCAPE) {
+        if (e.key.repeat) return;
+        if (movie_.active) {
+            if (down) endMovie();
+            return;
+        }
+        eng::input().key({"back", down});
+        return;
+    }
+    TextField* f = eng::focusedTextField();
+    if (!down || !f || movie_.active) return;
+    if (k == SDLK_BACKSPACE) {
+        std::string t = f->text;
+        eraseLastChar(t);
+        if (t != f->text) f->edit(std::move(t));
+    } else if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !e.key.repeat) {
+        f->submit();
+    }
+}
+
+void SdlBackend::setSuspended(bool s) {
+    if (s == suspended_) return;
+    suspended_ = s;
+    if (s) cancelTouch();
+    eng::lifecycle().notify(s ? SystemEvent::Suspend : SystemEvent::Resume);
+}
+
+// ---- Platform services
+
+TextSize SdlBackend::measureText(const std::string& text, bool bold, float size) {
+    return Fonts::get().measure(text, bold, size, eng::display().pixelsPerUnit());
+}
+
+bool SdlBackend::openURL(const std::string& url) {
+    if (!isWebLink(url)) {
+        eng::log("openURL: not an http(s) link, not opened: " + url);
+        return false;
+    }
+    // SDL runs xdg-open with an argument vector: no shell sees the link.
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        eng::log("openURL: cannot open " + url + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlBackend::startHttp(const HttpRequest& request, std::function<void(HttpResponse)> deliver) {
+    http_.start(request, std::move(deliver));
+}
+
+void SdlBackend::playVideo(const std::string& path, bool, std::function<void()> onEnd) {
+    if (movie_.active) endMovie();
+    uint32_t ms = movieDurationMs(path);
+    bool known = ms > 0;
+    if (!known) ms = kMovieFallbackMs;
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    eng::log("video: this build has no video decoder; showing a card for " + name + " for " +
+             std::to_string(ms / 1000.0).substr(0, 4) + " s" + (known ? " (its length)" : "") + ", click to skip");
+    movie_.active = true;
+    movie_.endsAt = SDL_GetTicks64() + ms;
+    movie_.label = name;
+    movie_.onEnd = std::move(onEnd);
+}
+
+void SdlBackend::updateMovie() {
+    if (movie_.active && SDL_GetTicks64() >= movie_.endsAt) endMovie();
+}
+
+void SdlBackend::endMovie() {
+    movie_.active = false;
+    auto fn = std::move(movie_.onEnd);
+    movie_.onEnd = nullptr;
+    if (fn) fn();
+}
+
+int64_t SdlBackend::wallSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace eng::sdl

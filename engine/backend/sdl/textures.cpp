@@ -1,0 +1,118 @@
+#include "engine/backend/sdl/textures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "engine/backend/sdl/fonts.h"
+#include "engine/system/log.h"
+#include "engine/system/paths.h"
+
+namespace eng::sdl {
+namespace {
+constexpr uint64_t kTextKeepFrames = 180;
+
+void ensureImageInit() {
+    static bool done = false;
+    if (!done) {
+        done = true;
+        // Done once on the event thread: the lazy start inside IMG_Load is not thread-safe.
+        if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) eng::log(std::string("image: PNG support missing: ") + IMG_GetError());
+    }
+}
+
+SDL_Surface* decode(const std::string& resolvedFile) {
+    std::string path = eng::resourcePath(resolvedFile).string();
+    return IMG_Load(path.c_str());
+}
+
+Texture toTexture(SDL_Renderer* r, SDL_Surface* s) {
+    Texture t;
+    if (!s) return t;
+    t.tex = SDL_CreateTextureFromSurface(r, s);
+    if (t.tex) {
+        t.w = s->w;
+        t.h = s->h;
+        SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+    }
+    SDL_FreeSurface(s);
+    return t;
+}
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) { ensureImageInit(); }
+
+TextureCache::~TextureCache() {
+    for (auto& [file, t] : images_)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [key, e] : texts_)
+        if (e.t.tex) SDL_DestroyTexture(e.t.tex);
+}
+
+const Texture& TextureCache::image(const std::string& resolvedFile) {
+    auto it = images_.find(resolvedFile);
+    if (it != images_.end()) return it->second;
+    SDL_Surface* s = decode(resolvedFile);
+    if (!s) eng::log("image: cannot load " + resolvedFile + ": " + IMG_GetError());
+    return images_.emplace(resolvedFile, toTexture(renderer_, s)).first->second;
+}
+
+void TextureCache::preload(const std::vector<std::string>& files) {
+    std::vector<std::string> todo;
+    for (const auto& f : files)
+        if (!images_.count(f) && std::find(todo.begin(), todo.end(), f) == todo.end()) todo.push_back(f);
+    if (todo.empty()) return;
+    std::vector<SDL_Surface*> surfaces(todo.size(), nullptr);
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < todo.size();) surfaces[i] = decode(todo[i]);
+    };
+    size_t threads = std::min<size_t>({todo.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    std::vector<std::thread> pool;
+    for (size_t i = 1; i < threads; ++i) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    for (size_t i = 0; i < todo.size(); ++i) {
+        if (!surfaces[i]) eng::log("image: cannot load " + todo[i]);
+        images_.emplace(todo[i], toTexture(renderer_, surfaces[i]));
+    }
+}
+
+const Texture& TextureCache::text(uint64_t key, const std::string& text, bool bold, int px) {
+    TextEntry& e = texts_[key];
+    e.lastFrame = frame_;
+    if (e.px == px && e.bold == bold && e.text == text) return e.t;  // px 0 marks a new entry
+    if (e.t.tex) SDL_DestroyTexture(e.t.tex);
+    e.t = {};
+    e.text = text;
+    e.bold = bold;
+    e.px = px;
+    if (text.empty()) return e.t;
+    TTF_Font* f = Fonts::get().font(bold, px);
+    if (!f) return e.t;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = text.find('\n') == std::string::npos ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
+                                                           : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+    e.t = toTexture(renderer_, s);
+    return e.t;
+}
+
+void TextureCache::endFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastFrame > kTextKeepFrames) {
+            if (it->second.t.tex) SDL_DestroyTexture(it->second.t.tex);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng::sdl {
+
+struct Texture {
+    SDL_Texture* tex = nullptr;  // nullptr: the file could not be loaded
+    int w = 0, h = 0;            // real pixels (a variant may be @2x or @0.5x)
+};
+
+// The textures of one renderer: images keyed by their resolved file (never
+// evicted; a screen's art comes back), and rendered texts keyed by the
+// object that shows them (dropped when unused for a while).
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The image for a file relative to the resource dir; loaded on first use.
+    const Texture& image(const std::string& resolvedFile);
+    // nullptr when not loaded yet.
+    const Texture* find(const std::string& resolvedFile) const {
+        auto it = images_.find(resolvedFile);
+        return it == images_.end() ? nullptr : &it->second;
+    }
+    // Decodes the files in parallel on worker threads, then makes their textures.
+    void preload(const std::vector<std::string>& resolvedFiles);
+
+    // White text of a font and pixel size, cached under `key` (one per object).
+    const Texture& text(uint64_t key, const std::string& text, bool bold, int pixelSize);
+
+    // Called once per drawn frame: drops texts unused for a few seconds.
+    void endFrame();
+    size_t imageCount() const { return images_.size(); }
+    size_t textCount() const { return texts_.size(); }
+
+private:
+    struct TextEntry {
+        std::string text;
+        bool bold = false;
+        int px = 0;
+        Texture t;
+        uint64_t lastFrame = 0;
+    };
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::string, Texture> images_;
+    std::unordered_map<uint64_t, TextEntry> texts_;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace eng::sdl
