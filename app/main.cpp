@@ -2,7 +2,9 @@
 // the automation protocol on a virtual clock.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -152,10 +154,11 @@ int runDesktop(const Options& opt) {
     desktop.window = opt.window;
     desktop.mute = opt.mute;
     desktop.screenshotPath = opt.screenshot;
-    desktop.screenshotAtMs = opt.atMs;
+    desktop.screenshotAtMs = int(std::min<uint64_t>(opt.atMs, INT32_MAX));
     return eng::sdl::runDesktop(desktop, [] {
         app::configureDisplay(eng::platformInfo());
         app::start();
+        eng::lifecycle().notify(eng::SystemEvent::Start);  // as the headless start-up does
     });
 #else
     (void)opt;

@@ -270,7 +270,6 @@ void AutomationSession::deliver(std::function<void()> event) {
 void AutomationSession::startGame() {
     if (started_) return;
     started_ = true;
-    seedRandomAtStart();
     if (hooks_.configureDisplay) hooks_.configureDisplay(platformInfo());
     if (hooks_.start) hooks_.start();
     lifecycle().notify(SystemEvent::Start);

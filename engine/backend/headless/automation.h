@@ -36,7 +36,7 @@ public:
     uint64_t nowMs() const { return elapsedMs_; }
     uint64_t frames() const { return frame_; }
 
-    // The start-up: seeds, display set-up, the game's start, the start notification.
+    // The start-up: display set-up, the game's start (which seeds), the start notification.
     void startGame();
     bool started() const { return started_; }
     // The exit notification (once); the session then takes no more commands.
