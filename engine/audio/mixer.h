@@ -24,13 +24,14 @@ class Mixer {
 public:
     static constexpr int kChannels = 32;
 
+    Mixer();
     void attach(AudioDevice* device);
     SoundId load(const std::string& file);  // the same file twice gives the same id
     // loops: 0 = once, -1 = without end. Replaces what the channel plays.
     bool play(SoundId sound, int channel, int loops = 0);
     bool isPlaying(int channel) const;
     void stop(int channel);
-    void stopAll();
+    void stopAll();  // recorded as one "stop" of channel 0
     void setVolume(int channel, float volume);
     float volume(int channel) const;
     const std::string& fileOf(SoundId sound) const;

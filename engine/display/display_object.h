@@ -60,11 +60,20 @@ public:
     Bounds contentBounds() const;
     Point localToContent(Point local) const;
     Point contentToLocal(Point content) const;
+    // One step of the transform: own space <-> the parent group's space.
+    Point toParent(Point local) const;
+    Point fromParent(Point inParent) const;
     // Visible on screen: visible itself and all its groups, and not removed.
     bool isShown() const;
 
-    void setTouchListener(TouchListener fn) { touchListener_ = std::move(fn); }
-    void clearTouchListener() { touchListener_ = nullptr; }
+    void setTouchListener(TouchListener fn) {
+        touchListener_ = std::move(fn);
+        ++listenerVersion_;
+    }
+    void clearTouchListener() {
+        touchListener_ = nullptr;
+        ++listenerVersion_;
+    }
     bool hasTouchListener() const { return static_cast<bool>(touchListener_); }
     // Calls the listener directly (synthetic touches). False when none or not handled.
     bool dispatchTouch(TouchEvent& ev);
@@ -83,6 +92,8 @@ private:
     Group* parent_ = nullptr;
     bool removed_ = false;
     TouchListener touchListener_;
+    uint32_t listenerVersion_ = 0;  // lets a listener replace or clear itself while it runs
+    void markRemoved();
 };
 
 class Group : public DisplayObject {

@@ -19,6 +19,7 @@ struct ImageSheet {
     std::string resolvedFile;  // the variant actually used
     float contentWidth = 0, contentHeight = 0;
     std::vector<SheetFrame> frames;
+    bool missing = false;  // the file was not found; frames are placeholders
 };
 
 // A grid of equal frames in reading order. The sheet's content size is its
@@ -45,5 +46,11 @@ public:
 
 // The natural pixel size of a PNG file (reads the header only).
 bool pngSize(const std::string& resolvedPath, int& width, int& height);
+
+// Points an image at a file: at its natural size (no variant choice), or at a
+// stated content size with the display's variant choice. A missing file logs
+// once and leaves a placeholder (missing = true). The scene's factories use these.
+void setImageFile(Image& image, const std::string& file);
+void setImageFile(Image& image, const std::string& file, float width, float height);
 
 }  // namespace eng

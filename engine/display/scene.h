@@ -63,6 +63,7 @@ public:
     // Internal: used by DisplayObject and Group.
     void registerObject(DisplayObject& obj);
     void retire(std::unique_ptr<DisplayObject> obj);
+    void unregisterTree(DisplayObject& obj);
 
 private:
     struct Slot {
@@ -80,7 +81,7 @@ private:
         return ref;
     }
     void attach(Group* parent, std::unique_ptr<DisplayObject> obj);
-    void unregisterTree(DisplayObject& obj);
+    void registerTree(DisplayObject& obj);
 };
 
 Scene& scene();

@@ -18,6 +18,12 @@ public:
 
 private:
     std::string text_;
+    // The last measurement, redone only when text, font, size or backend change.
+    mutable std::string measuredText_;
+    mutable Font measuredFont_ = Font::Regular;
+    mutable float measuredSize_ = -1;
+    mutable const void* measuredBy_ = nullptr;
+    mutable float measuredW_ = 0, measuredH_ = 0;
 };
 
 }  // namespace eng

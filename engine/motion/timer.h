@@ -45,6 +45,9 @@ private:
     std::vector<size_t> due_;
     TimerId next_ = 1;
     uint64_t nowMs_ = 0;
+    bool stepping_ = false;
+    Timer* find(TimerId id);
+    const Timer* find(TimerId id) const;
 };
 
 }  // namespace eng

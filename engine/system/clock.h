@@ -10,3 +10,8 @@ uint64_t nowMs();
 int64_t wallSeconds();
 
 }  // namespace eng
+
+namespace eng {
+// The engine's frame step sets the clock; nothing else should.
+void setClockMs(uint64_t ms);
+}  // namespace eng

@@ -1,0 +1,111 @@
+#include "engine/engine.h"
+
+#include <mutex>
+
+#include "engine/native/native.h"
+#include "engine/system/clock.h"
+#include "engine/system/missing_files.h"
+
+namespace eng {
+namespace {
+
+// Every engine service, in one place so that a reset reaches them all.
+struct Engine {
+    Scene scene;
+    Display display;
+    TweenRunner tweens;
+    TimerService timers;
+    TickService ticks;
+    EventBus events;
+    Lifecycle lifecycle;
+    TouchRouter input;
+    Mixer mixer;
+    Backend* backend = nullptr;
+    uint64_t frames = 0;
+
+    std::mutex postedMutex;
+    std::vector<std::function<void()>> posted;
+    std::vector<std::function<void()>> running;  // drained batch, kept for its capacity
+};
+
+Engine& engine() {
+    static Engine e;
+    return e;
+}
+
+void runPosted(Engine& e) {
+    {
+        std::lock_guard<std::mutex> lock(e.postedMutex);
+        if (e.posted.empty()) return;
+        e.running.swap(e.posted);
+    }
+    // What these post in turn runs at the next tick.
+    for (auto& fn : e.running)
+        if (fn) fn();
+    e.running.clear();
+}
+
+}  // namespace
+
+Scene& scene() { return engine().scene; }
+Display& display() { return engine().display; }
+TweenRunner& tweens() { return engine().tweens; }
+TimerService& timers() { return engine().timers; }
+TickService& ticks() { return engine().ticks; }
+EventBus& events() { return engine().events; }
+Lifecycle& lifecycle() { return engine().lifecycle; }
+TouchRouter& input() { return engine().input; }
+Mixer& audio() { return engine().mixer; }
+
+void setBackend(Backend* backend) {
+    Engine& e = engine();
+    e.backend = backend;
+    e.mixer.attach(backend ? &backend->audio() : nullptr);
+}
+
+Backend* backend() { return engine().backend; }
+
+void stepFrame(uint64_t nowMs) {
+    Engine& e = engine();
+    setClockMs(nowMs);
+    ++e.frames;
+    runPosted(e);
+    if (e.backend) e.backend->pumpEvents();
+    e.timers.step(nowMs);
+    e.tweens.step(nowMs);
+    e.ticks.run(FrameEvent{nowMs, e.frames});
+    e.scene.advanceSprites(nowMs);
+    updateNative(nowMs);
+    e.scene.collectGarbage();
+}
+
+uint64_t frameCount() { return engine().frames; }
+
+void postToEventThread(std::function<void()> fn) {
+    Engine& e = engine();
+    std::lock_guard<std::mutex> lock(e.postedMutex);
+    e.posted.push_back(std::move(fn));
+}
+
+void resetEngine() {
+    Engine& e = engine();
+    e.scene.clear();
+    e.display = Display{};
+    e.tweens.clear();
+    e.timers.clear();
+    e.ticks.clear();
+    e.events.clear();
+    e.lifecycle.clear();
+    e.input.clear();
+    e.mixer.clear();
+    resetNative();
+    forgetMissingFiles();
+    {
+        std::lock_guard<std::mutex> lock(e.postedMutex);
+        e.posted.clear();
+    }
+    e.frames = 0;
+    setClockMs(0);
+}
+
+}  // namespace eng

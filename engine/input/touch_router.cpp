@@ -1,0 +1,146 @@
+#include "engine/input/touch_router.h"
+
+#include <algorithm>
+
+#include "engine/display/scene.h"
+
+namespace eng {
+namespace {
+
+bool hittable(const DisplayObject& o) { return (o.isVisible && o.alpha > 0) || o.isHitTestable; }
+
+// Leaves under the point, topmost first. Groups are not hit themselves;
+// they hear a touch through their children. A hidden group hides its children.
+void collect(const Group& g, float x, float y, std::vector<Handle>& out) {
+    for (size_t i = g.numChildren(); i-- > 0;) {
+        const DisplayObject& c = *g.child(i);
+        if (c.isRemoved()) continue;
+        if (c.kind() == ObjectKind::Group) {
+            if (c.isVisible) collect(static_cast<const Group&>(c), x, y, out);
+        } else if (hittable(c) && c.contentBounds().contains(x, y)) {
+            out.push_back(c.handle());
+        }
+    }
+}
+
+// Calls `visit` for each object in the order a touch at (x, y) is offered:
+// a hit object, then its enclosing groups, then what lies beneath; each
+// object once. Stops when visit returns true.
+template <class Visit>
+void offer(float x, float y, Visit visit) {
+    std::vector<Handle> hits;
+    const Scene& s = scene();
+    if (s.stage().isVisible) collect(s.stage(), x, y, hits);
+    std::vector<const DisplayObject*> offered;
+    for (Handle h : hits) {
+        for (DisplayObject* o = s.resolve(h); o; o = o->parent()) {
+            if (o->isRemoved()) break;
+            if (std::find(offered.begin(), offered.end(), o) != offered.end()) continue;
+            offered.push_back(o);
+            if (visit(*o)) return;
+        }
+    }
+}
+
+}  // namespace
+
+void TouchRouter::touch(TouchPhase phase, float x, float y, int touchId) {
+    auto startIt = std::find_if(starts_.begin(), starts_.end(), [&](const Start& s) { return s.touchId == touchId; });
+    auto capIt = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.touchId == touchId; });
+    if (phase == TouchPhase::Began) {
+        // A new touch with this id: whatever held the old one lets go.
+        if (capIt != captures_.end()) captures_.erase(capIt);
+        capIt = captures_.end();
+        if (startIt != starts_.end()) *startIt = {touchId, x, y};
+        else starts_.push_back({touchId, x, y});
+    }
+    TouchEvent ev;
+    ev.phase = phase;
+    ev.x = x;
+    ev.y = y;
+    ev.id = touchId;
+    startIt = std::find_if(starts_.begin(), starts_.end(), [&](const Start& s) { return s.touchId == touchId; });
+    ev.xStart = startIt != starts_.end() ? startIt->x : x;
+    ev.yStart = startIt != starts_.end() ? startIt->y : y;
+    const bool last = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+
+    if (capIt != captures_.end()) {
+        Handle holder = capIt->object;
+        DisplayObject* obj = capIt->orphaned ? nullptr : scene().resolve(holder);
+        if (!obj) capIt->orphaned = true;  // removed while holding it: later phases go nowhere
+        if (obj) obj->dispatchTouch(ev);
+    } else {
+        offer(x, y, [&](DisplayObject& o) { return o.hasTouchListener() && o.dispatchTouch(ev); });
+    }
+
+    if (last) {
+        std::erase_if(captures_, [&](const Capture& c) { return c.touchId == touchId; });
+        std::erase_if(starts_, [&](const Start& s) { return s.touchId == touchId; });
+    }
+}
+
+void TouchRouter::setFocus(int touchId, Handle object) {
+    if (!object.valid()) {
+        releaseFocus(touchId);
+        return;
+    }
+    for (auto& c : captures_) {
+        if (c.touchId == touchId) {
+            c.object = object;
+            c.orphaned = false;
+            return;
+        }
+    }
+    captures_.push_back({touchId, object, false});
+}
+
+void TouchRouter::releaseFocus(int touchId) {
+    std::erase_if(captures_, [&](const Capture& c) { return c.touchId == touchId; });
+}
+
+void TouchRouter::releaseAll() { captures_.clear(); }
+
+Handle TouchRouter::focusOf(int touchId) const {
+    for (const auto& c : captures_)
+        if (c.touchId == touchId && !c.orphaned && scene().resolve(c.object)) return c.object;
+    return {};
+}
+
+bool TouchRouter::wouldReach(const DisplayObject& obj, float x, float y) const {
+    // The first listener on the way is taken to handle the touch.
+    bool reached = false;
+    offer(x, y, [&](DisplayObject& o) {
+        if (!o.hasTouchListener()) return false;
+        reached = &o == &obj;
+        return true;
+    });
+    return reached;
+}
+
+ListenerId TouchRouter::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
+    ListenerId id = nextKey_++;
+    keyListeners_.push_back({id, std::move(fn)});
+    return id;
+}
+
+void TouchRouter::removeKeyListener(ListenerId id) {
+    std::erase_if(keyListeners_, [id](const KeyEntry& e) { return e.id == id; });
+}
+
+bool TouchRouter::key(const KeyEvent& ev) {
+    // Over a snapshot: listeners may add or remove listeners.
+    std::vector<KeyEntry> snapshot = keyListeners_;
+    for (const KeyEntry& e : snapshot) {
+        bool still = std::any_of(keyListeners_.begin(), keyListeners_.end(), [&](const KeyEntry& k) { return k.id == e.id; });
+        if (still && e.fn && e.fn(ev)) return true;
+    }
+    return false;
+}
+
+void TouchRouter::clear() {
+    captures_.clear();
+    starts_.clear();
+    keyListeners_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+#include "engine/native/text_field.h"
+
+#include "engine/display/scene.h"
+
+namespace eng {
+namespace {
+
+Handle& focused() {
+    static Handle h;
+    return h;
+}
+
+void report(TextField& f, TextFieldPhase phase) {
+    if (!f.listener) return;
+    auto fn = f.listener;  // a copy: the listener may replace itself
+    fn(TextFieldEvent{phase, f.text, f.handle()});
+}
+
+}  // namespace
+
+void TextField::focus() {
+    if (hasFocus() || isRemoved()) return;
+    if (TextField* other = focusedTextField()) other->blur();
+    focused() = handle();
+    report(*this, TextFieldPhase::Began);
+}
+
+void TextField::blur() {
+    if (!hasFocus()) return;
+    focused() = {};
+    report(*this, TextFieldPhase::Ended);
+}
+
+bool TextField::hasFocus() const { return focused().valid() && focused() == handle(); }
+
+void TextField::edit(std::string newText) {
+    text = std::move(newText);
+    report(*this, TextFieldPhase::Editing);
+}
+
+void TextField::submit() { report(*this, TextFieldPhase::Submitted); }
+
+TextField& newTextField(Group* parent, float x, float y, float width, float height) {
+    auto f = std::make_unique<TextField>();
+    f->x = x;
+    f->y = y;
+    f->width = width;
+    f->height = height;
+    return scene().add(parent, std::move(f));
+}
+
+TextField* focusedTextField() {
+    Handle h = focused();
+    return h.valid() ? scene().resolveAs<TextField>(h) : nullptr;
+}
+
+}  // namespace eng
