@@ -114,11 +114,23 @@ void SceneRenderer::drawObject(const DisplayObject& o, const Xform& parent, floa
     alpha *= o.alpha;
     if (alpha <= 0) return;
     Xform xf = parent.then(o.x, o.y, o.rotation, o.xScale, o.yScale);
+    if (o.kind() == ObjectKind::Group) {
+        drawChildren(static_cast<const Group&>(o), xf, alpha);
+        return;
+    }
+    if (o.kind() == ObjectKind::Line) {  // sits at its first point, no anchor
+        auto& l = static_cast<const Line&>(o);
+        painter_.polyline(l.points, l.strokeWidth, xf, toSdl(l.color, alpha));
+        return;
+    }
+    // Everything else turns and scales about its anchor point.
+    Bounds box = o.localBounds();
+    float ax = box.xMin + o.anchorX * box.width(), ay = box.yMin + o.anchorY * box.height();
+    xf.tx -= xf.a * ax + xf.c * ay;
+    xf.ty -= xf.b * ax + xf.d * ay;
     switch (o.kind()) {
-        case ObjectKind::Group: drawChildren(static_cast<const Group&>(o), xf, alpha); break;
         case ObjectKind::Image: {
             auto& img = static_cast<const Image&>(o);
-            Bounds box = img.localBounds();
             if (img.missing)
                 painter_.placeholder(box, xf, alpha);
             else
@@ -127,7 +139,6 @@ void SceneRenderer::drawObject(const DisplayObject& o, const Xform& parent, floa
         }
         case ObjectKind::Sprite: {
             auto& sp = static_cast<const Sprite&>(o);
-            Bounds box = sp.localBounds();
             if (sp.frames.empty()) {
                 painter_.placeholder(box, xf, alpha);
                 break;
@@ -138,8 +149,7 @@ void SceneRenderer::drawObject(const DisplayObject& o, const Xform& parent, floa
         }
         case ObjectKind::Circle: {
             auto& c = static_cast<const Circle&>(o);
-            Bounds b = c.localBounds();
-            Xform at = xf.then(b.centerX(), b.centerY(), 0, 1, 1);
+            Xform at = xf.then(box.centerX(), box.centerY(), 0, 1, 1);
             painter_.disc(c.radius, at, toSdl(c.fill, alpha));
             if (c.strokeWidth > 0)
                 painter_.ring(c.radius - c.strokeWidth / 2, c.radius + c.strokeWidth / 2, at, toSdl(c.stroke, alpha));
@@ -147,18 +157,18 @@ void SceneRenderer::drawObject(const DisplayObject& o, const Xform& parent, floa
         }
         case ObjectKind::Rect: {
             auto& r = static_cast<const Rect&>(o);
-            Bounds b = r.localBounds();
-            painter_.box(b, xf, toSdl(r.fill, alpha));
-            if (r.strokeWidth > 0) painter_.boxOutline(b, r.strokeWidth, xf, toSdl(r.stroke, alpha));
+            painter_.box(box, xf, toSdl(r.fill, alpha));
+            if (r.strokeWidth > 0) painter_.boxOutline(box, r.strokeWidth, xf, toSdl(r.stroke, alpha));
             break;
         }
-        case ObjectKind::Line: {
-            auto& l = static_cast<const Line&>(o);
-            painter_.polyline(l.points, l.strokeWidth, xf, toSdl(l.color, alpha));
+        case ObjectKind::Text: {
+            auto& t = static_cast<const Text&>(o);
+            label(keyOf(t.handle()), t.text(), t.font == Font::Bold, t.size, box.centerX(), box.centerY(), 0.5f, 0.5f,
+                  toSdl(t.color, alpha), xf);
             break;
         }
-        case ObjectKind::Text: drawText(static_cast<const Text&>(o), xf, alpha); break;
-        case ObjectKind::TextField: drawTextField(static_cast<const TextField&>(o), xf, alpha); break;
+        case ObjectKind::TextField: drawTextField(static_cast<const TextField&>(o), box, xf, alpha); break;
+        default: break;
     }
 }
 
@@ -202,13 +212,7 @@ void SceneRenderer::label(uint64_t key, const std::string& text, bool bold, floa
     painter_.image(t.tex, nullptr, box, xf, color);
 }
 
-void SceneRenderer::drawText(const Text& t, const Xform& xf, float alpha) {
-    label(keyOf(t.handle()), t.text(), t.font == Font::Bold, t.size, 0, 0, t.anchorX, t.anchorY, toSdl(t.color, alpha),
-          xf);
-}
-
-void SceneRenderer::drawTextField(const TextField& f, const Xform& xf, float alpha) {
-    Bounds b = f.localBounds();
+void SceneRenderer::drawTextField(const TextField& f, const Bounds& b, const Xform& xf, float alpha) {
     painter_.box(b, xf, toSdl({1, 1, 1, 1}, alpha));
     bool focused = f.hasFocus();
     painter_.boxOutline(b, focused ? 2 : 1, xf, toSdl(focused ? Color{0.2f, 0.5f, 1, 1} : Color{0.55f, 0.55f, 0.6f, 1}, alpha));

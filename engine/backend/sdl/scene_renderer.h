@@ -54,8 +54,7 @@ private:
     void drawObject(const DisplayObject& obj, const Xform& parent, float alpha);
     void drawFrameOf(const ImageSheet* sheet, int frame, const std::string& file, const Bounds& box,
                      const Xform& xf, float alpha);
-    void drawText(const Text& t, const Xform& xf, float alpha);
-    void drawTextField(const TextField& f, const Xform& xf, float alpha);
+    void drawTextField(const TextField& f, const Bounds& box, const Xform& xf, float alpha);
     void drawAlert(const Alert& a);
     void drawMovieCard(const std::string& label);
     const Texture& image(const std::string& file);

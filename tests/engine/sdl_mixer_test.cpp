@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "engine/backend/sdl/mixer_device.h"
+#include "tests/engine/sdl_test_support.h"
+
+namespace {
+
+// A mono 16-bit WAV of `ms` milliseconds of a quiet square wave.
+void writeWav(const std::filesystem::path& file, int ms, int rate = 22050) {
+    uint32_t samples = static_cast<uint32_t>(rate) * static_cast<uint32_t>(ms) / 1000;
+    uint32_t dataBytes = samples * 2;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    for (uint32_t i = 0; i < samples; ++i) u16((i / 50) % 2 ? 0x0400 : 0xFC00);
+}
+
+class MixerDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sdltest::useDummyDrivers();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        device = std::make_unique<eng::sdl::MixerDevice>();
+        ASSERT_TRUE(device->isOpen());
+        writeWav(dir.path / "tone.wav", 500);
+    }
+    void TearDown() override {
+        device.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    sdltest::TempDir dir;
+    std::unique_ptr<eng::sdl::MixerDevice> device;
+};
+
+TEST_F(MixerDeviceTest, LoadsAWholeSoundWithItsLength) {
+    uint32_t ms = 0;
+    int id = device->load((dir.path / "tone.wav").string(), ms);
+    EXPECT_GE(id, 0);
+    EXPECT_NEAR(ms, 500, 2);
+    uint32_t none = 7;
+    EXPECT_EQ(device->load((dir.path / "missing.mp3").string(), none), -1);
+    EXPECT_EQ(none, 0u);
+}
+
+TEST_F(MixerDeviceTest, PlaysStopsAndSetsVolumesOnChannelsOneTo32) {
+    uint32_t ms = 0;
+    int id = device->load((dir.path / "tone.wav").string(), ms);
+    for (int ch : {1, 32}) {
+        device->play(id, ch, -1);
+        EXPECT_TRUE(device->isPlaying(ch)) << ch;
+        EXPECT_EQ(Mix_Playing(ch - 1), 1);  // engine channel n is mixer channel n-1
+        device->stop(ch);
+        EXPECT_FALSE(device->isPlaying(ch)) << ch;
+    }
+    device->setVolume(3, 0.5f);
+    EXPECT_EQ(Mix_Volume(2, -1), 64);
+    device->setVolume(3, 7.0f);
+    EXPECT_EQ(Mix_Volume(2, -1), MIX_MAX_VOLUME);
+    // Channels outside 1..32 and bad ids are ignored.
+    device->play(id, 0, 0);
+    device->play(id, 33, 0);
+    device->play(99, 4, 0);
+    EXPECT_FALSE(device->isPlaying(0));
+    EXPECT_FALSE(device->isPlaying(33));
+    EXPECT_FALSE(device->isPlaying(4));
+}
+
+TEST_F(MixerDeviceTest, MuteSilencesTheDeviceButKeepsChannelVolumes) {
+    device->setVolume(5, 0.25f);
+    device->setMuted(true);
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    EXPECT_EQ(Mix_Volume(4, -1), 32);
+    device->setMuted(false);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+}
+
+}  // namespace
