@@ -84,7 +84,6 @@ struct TempDataDir {
 int runHeadless(const Options& opt) {
     eng::headless::HeadlessBackend backend;
     eng::setBackend(&backend);
-    eng::audio().attach(&backend.audio());
 #ifdef ZZ_HAVE_SCREENSHOT
     backend.setScreenshotHook([](const std::string& path) { return eng::sdl::renderScreenshot(path); });
 #endif
@@ -142,7 +141,6 @@ int runHeadless(const Options& opt) {
     session.finish();
     app::resetAll();
     eng::resetEngine();
-    eng::audio().attach(nullptr);
     eng::setBackend(nullptr);
     return 0;
 }

@@ -117,3 +117,17 @@ TEST(HeadlessAudioProtocol, IfIdleLogicSeesVirtualTime) {
     EXPECT_TRUE(h.run("dump audio")["events"].empty());  // only events since the last dump
     eng::setResourceDir(oldResources);
 }
+
+TEST(HeadlessAudioProtocol, GeneratedSoundsPlayForTheirRealLength) {
+    Harness h;
+    eng::setResourceDir(ZZ_BINARY_DIR);
+    struct Case {
+        const char* file;
+        uint32_t ms;
+    };
+    for (Case c : {Case{"music/buttton_others.mp3", 120}, Case{"music/end.mp3", 1800},
+                   Case{"music/background_all.mp3", 38400}}) {
+        eng::SoundId sound = eng::audio().load(c.file);
+        EXPECT_EQ(eng::audio().durationMs(sound), c.ms) << c.file;
+    }
+}

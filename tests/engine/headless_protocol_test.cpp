@@ -54,7 +54,7 @@ TEST(HeadlessProtocol, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
         "seed x",
         "device nokia3310",
         "set colour blue",
-        "http-reply https://x 200",  // no body is fine; the status is not
+        "http-reply https://x",
         "http-reply https://x abc body",
         "http-reply https://x 42 body",
         "http-fail",

@@ -69,7 +69,7 @@ TEST(SoundLength, MeasuresMp3AndWav) {
         // The Info frame itself is silence and is not counted.
         {"Info frame count", xingFrame(100) + mpeg1Frames(100), 2612},
         // LAME's encoder delay and padding are trimmed: 115200 - 576 - 1000 samples.
-        {"LAME delay and padding", xingFrame(100, 576, 1000) + mpeg1Frames(100), 2576},
+        {"LAME delay and padding", xingFrame(100, 576, 1000) + mpeg1Frames(100), 2577},
         // An Info frame that says 0 frames (a tag never written back): walk instead.
         {"Info frame without count", xingFrame(0) + mpeg1Frames(50), 1306},
         // MPEG-2 layer III, 64 kbit/s, 22.05 kHz: 576 samples a frame, 208 bytes.

@@ -20,6 +20,7 @@ void resetProcess(const AppHooks& hooks) {
     setSeedOverride(std::nullopt);
     seedRandom(1);
     if (auto desktop = platformPreset("desktop")) setPlatformInfo(*desktop);
+    setResourceDir({});  // back to the build tree
     takeLogLines();
 }
 
@@ -28,7 +29,6 @@ void resetProcess(const AppHooks& hooks) {
 Harness::Harness(AppHooks hooks) : hooks_(std::move(hooks)) {
     resetProcess(hooks_);
     setBackend(&backend_);
-    audio().attach(&backend_.audio());
     dataDir_ = makeTempDir("zubzubs-test");
     if (dataDir_.empty()) throw std::runtime_error("cannot make a temporary data dir");
     setDocumentsDir(dataDir_);
@@ -40,7 +40,6 @@ Harness::~Harness() {
     try {
         session_.reset();
         resetProcess(hooks_);
-        audio().attach(nullptr);
         setBackend(nullptr);
         setDocumentsDir({});
         setLogRecording(false);
