@@ -174,22 +174,24 @@ int main(int argc, char** argv) {
     auto* fullscreen = cli.add_flag("--fullscreen", opt.fullscreen, "Start in borderless fullscreen");
     auto* window = cli.add_flag("--window", opt.window, "Start in a window (the default)");
     fullscreen->excludes(window);
-    cli.add_option("--data-dir", opt.dataDir, "Where progress is kept (default: ~/.local/share/zubzubs; headless: a fresh temporary dir)");
-    cli.add_option("--seed", opt.seed, "Seed the random generator for a reproducible run");
+    cli.add_option("--data-dir", opt.dataDir, "Where progress is kept (default: ~/.local/share/zubzubs; headless: a fresh temporary dir)")
+        ->type_name("DIR");
+    cli.add_option("--seed", opt.seed, "Seed the random generator for a reproducible run")->type_name("N");
     cli.add_option("--device", opt.device, "Platform preset: " + [] {
         std::string names;
         for (const auto& n : eng::platformPresetNames()) names += (names.empty() ? "" : ", ") + n;
         return names;
-    }());
+    }())->type_name("NAME");
     cli.add_flag("--mute", opt.mute, "Silence the sound device (the game's own sound switch is untouched)");
     cli.add_flag("--headless", opt.headless, "No window and no sound: read automation commands, answer in JSON");
     cli.add_option("--script", opt.script, "Headless: read the commands from FILE instead of standard input")
-        ->check(CLI::ExistingFile);
+        ->type_name("FILE");
     cli.add_flag("--autoplay", opt.autoplay, "Headless: a bot plays; prints one JSON result at the end");
     cli.add_option("--minutes", opt.minutes, "Headless autoplay: how many minutes of virtual time (default 1)")
-        ->check(CLI::Range(0.0, 1440.0));
-    cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the screen to FILE (see --at)");
-    cli.add_option("--at", opt.atMs, "When to take the --screenshot, in ms after start (default 1000)");
+        ->check(CLI::Range(0.0, 1440.0).description(""))
+        ->type_name("M");
+    cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the screen to FILE (see --at)")->type_name("FILE");
+    cli.add_option("--at", opt.atMs, "When to take the --screenshot, in ms after start (default 1000)")->type_name("MS");
 
     try {
         cli.parse(argc, argv);
