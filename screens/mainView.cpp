@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/audio_channels.h"
@@ -20,6 +21,7 @@ constexpr uint32_t kFanTimeMs = 200;
 constexpr uint32_t kSettingsGuardMs = 100;
 // Unfolded x of ranking, help, social, free apps, more games, on a 640-wide frame.
 constexpr std::array<float, 5> kFanX = {202, 299, 396, 493, 590};
+constexpr float kSettingsX = 88;
 enum Fan { Ranking, Help, Social, FreeApps, MoreGames };
 
 struct State {
@@ -36,15 +38,22 @@ State& state() {
 float W() { return eng::display().contentWidth(); }
 float H() { return eng::display().contentHeight(); }
 
-// A button that acts on release only.
-ui::Button& button(const char* src, const char* over, float size, float x, float y, std::function<void()> onRelease) {
+struct Size {
+    float w, h;
+};
+
+// A button that acts on release only. The pressed look has the normal size unless told.
+ui::Button& button(const char* src, const char* over, Size size, eng::Point at, std::function<void()> onRelease,
+                   std::optional<Size> overSize = {}) {
     ui::ButtonOptions o;
     o.defaultSrc = src;
+    o.defaultX = size.w;
+    o.defaultY = size.h;
     if (over) o.overSrc = over;
-    o.defaultX = o.defaultY = size;
-    o.overX = o.overY = size;
-    o.x = x;
-    o.y = y;
+    o.overX = overSize ? overSize->w : size.w;
+    o.overY = overSize ? overSize->h : size.h;
+    o.x = at.x;
+    o.y = at.y;
     o.onEvent = [onRelease = std::move(onRelease)](const ui::ButtonEvent& e) {
         if (e.phase == "release") onRelease();
     };
@@ -84,14 +93,15 @@ void switchSoundOn() {
     showSoundSwitch(true);
 }
 
-void moveFan(float x, std::function<void()> afterGuard) {
+// Slides the fan out to its places, or home onto the settings button.
+void moveFan(bool out, std::function<void()> afterGuard) {
     State& s = state();
     eng::Group* g = s.group.get();
     if (!g) return;
     ui::removeButtonEventListener(s.settings.get());
     for (size_t i = 0; i < s.fan.size(); ++i) {
         eng::TweenSpec t;
-        t.x = x < 0 ? kFanX[i] / 640 * W() : x;
+        t.x = (out ? kFanX[i] : kSettingsX) / 640 * W();
         t.timeMs = kFanTimeMs;
         t.easing = eng::Easing::OutExpo;
         t.owner = g->handle();
@@ -112,10 +122,10 @@ void toggleFan() {
             // On Android the more-games button moves with the others but stays hidden.
             if (auto* b = s.fan[i].get()) b->isVisible = !(i == MoreGames && RE.isAndroid);
         }
-        moveFan(-1, [] { ui::addButtonEventListener(state().settings.get()); });
+        moveFan(true, [] { ui::addButtonEventListener(state().settings.get()); });
     } else {
         s.fanOpen = false;
-        moveFan(88.0f / 640 * W(), [] {
+        moveFan(false, [] {
             // Halfway through the slide the ease-out has them close to home: hide them now.
             for (auto& f : state().fan)
                 if (auto* b = f.get()) b->isVisible = false;
@@ -146,67 +156,39 @@ void new_() {
     bg.y = H() / 2;
 
     const float w = W(), h = H();
-    const float settingsX = 88.0f / 640 * w, settingsY = 798.0f / 960 * h;
-
-    s.soundOnButton = button("assets/btn_music.png", nullptr, 44.5f, 582.0f / 640 * w, 56.0f / 960 * h, switchSoundOff);
-    button("assets/btn_movie.png", "assets/btn_movie_1.png", 60, 88.0f / 640 * w, 40,
-           [] { eng::playVideo("music/movies.mov", false); });
-    s.soundOffButton = button("assets/btn_music_1.png", nullptr, 44.5f, 582.0f / 640 * w, 56.0f / 960 * h, switchSoundOn);
-
-    {
-        ui::ButtonOptions o;
-        o.defaultSrc = "assets/main_play.png";
-        o.overSrc = "assets/main_play_1.png";
-        o.defaultX = o.overX = 122.5f;
-        o.defaultY = o.overY = 121.5f;
-        o.x = w / 2 + 2;
-        o.y = h / 2 + 60;
-        o.onEvent = [](const ui::ButtonEvent& e) {
-            if (e.phase == "release") play();
-        };
-        ui::newButton(&g, std::move(o));
-    }
-    {
-        ui::ButtonOptions o;
-        o.defaultSrc = "assets/333_06.png";
-        o.overSrc = "assets/333_08.png";
-        o.defaultX = o.defaultY = 80;
-        o.overX = o.overY = 60;
-        o.x = 520.0f / 640 * w;
-        o.y = 798.0f / 960 * h;
-        o.onEvent = [](const ui::ButtonEvent& e) {
-            if (e.phase != "release") return;
+    const eng::Point soundAt{582.0f / 640 * w, 56.0f / 960 * h};
+    const eng::Point settingsAt{kSettingsX / 640 * w, 798.0f / 960 * h};
+    const Size small{44.5f, 44.5f}, square{60, 60};
+    auto clickThen = [](std::function<void()> fn) {
+        return [fn = std::move(fn)] {
             channels::click();
-            iAds::InterstitialAds::show("click_more_games");
+            fn();
         };
-        ui::newButton(&g, std::move(o));
-    }
-    s.settings = button("assets/main_setting.png", "assets/main_setting_1.png", 60, settingsX, settingsY, toggleFan);
-    button("assets/main_store.png", "assets/main_store_1.png", 60, settingsX, settingsY - 62, [] {
-        channels::click();
-        notBuilt("skillLevelUpView");
-    });
+    };
 
-    s.fan[Help] = button("assets/main_help.png", "assets/main_help_1.png", 44.5f, settingsX, settingsY, [] {
-        channels::click();
-        notBuilt("helpView");
-    });
-    s.fan[Ranking] = button("assets/main_ranking.png", "assets/main_ranking_1.png", 44.5f, settingsX, settingsY, [] {
-        channels::click();
-        notBuilt("rankingView");
-    });
-    s.fan[FreeApps] = button("assets/btn_freegame.png", "assets/btn_freegame_1.png", 44.5f, settingsX, settingsY, [] {
-        channels::click();
-        iAds::WallNet::AppWall::show();
-    });
-    s.fan[Social] = button("assets/main_facebook.png", "assets/main_facebook_1.png", 44.5f, settingsX, settingsY, [] {
-        channels::click();
-        eng::openURL(eng::setting("social.url", "https://www.facebook.com/zubzubsgame"));
-    });
-    s.fan[MoreGames] = button("assets/btn_moregames.png", "assets/btn_moregames_1.png", 44.5f, settingsX, settingsY, [] {
-        channels::click();
-        notBuilt("moreGameView");
-    });
+    s.soundOnButton = button("assets/btn_music.png", nullptr, small, soundAt, switchSoundOff);
+    button("assets/btn_movie.png", "assets/btn_movie_1.png", square, {kSettingsX / 640 * w, 40},
+           [] { eng::playVideo("music/movies.mov", false); });
+    s.soundOffButton = button("assets/btn_music_1.png", nullptr, small, soundAt, switchSoundOn);
+    button("assets/main_play.png", "assets/main_play_1.png", {122.5f, 121.5f}, {w / 2 + 2, h / 2 + 60}, play);
+    button("assets/333_06.png", "assets/333_08.png", {80, 80}, {520.0f / 640 * w, 798.0f / 960 * h},
+           clickThen([] { iAds::InterstitialAds::show("click_more_games"); }), Size{60, 60});
+    s.settings = button("assets/main_setting.png", "assets/main_setting_1.png", square, settingsAt, toggleFan);
+    button("assets/main_store.png", "assets/main_store_1.png", square, {settingsAt.x, settingsAt.y - 62},
+           clickThen([] { notBuilt("skillLevelUpView"); }));
+
+    // The fan lies folded on the settings button, above it in drawing order.
+    s.fan[Help] = button("assets/main_help.png", "assets/main_help_1.png", small, settingsAt,
+                         clickThen([] { notBuilt("helpView"); }));
+    s.fan[Ranking] = button("assets/main_ranking.png", "assets/main_ranking_1.png", small, settingsAt,
+                            clickThen([] { notBuilt("rankingView"); }));
+    s.fan[FreeApps] = button("assets/btn_freegame.png", "assets/btn_freegame_1.png", small, settingsAt,
+                             clickThen([] { iAds::WallNet::AppWall::show(); }));
+    s.fan[Social] = button("assets/main_facebook.png", "assets/main_facebook_1.png", small, settingsAt, clickThen([] {
+                               eng::openURL(eng::setting("social.url", "https://www.facebook.com/zubzubsgame"));
+                           }));
+    s.fan[MoreGames] = button("assets/btn_moregames.png", "assets/btn_moregames_1.png", small, settingsAt,
+                              clickThen([] { notBuilt("moreGameView"); }));
 
     showSoundSwitch(database::getSoundControl().state == "on");
     for (auto& f : s.fan) f->isVisible = false;

@@ -42,3 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"Nexus 7", 1280, 320, 480, Stretch, {{"@0.5x", 0.5f}, {"@2x", 2.0f}}}));
 
 }  // namespace
+
+#include "engine/backend/headless/harness.h"
+#include "engine/engine.h"
+
+namespace {
+
+TEST(DisplaySetup, PutsTheModelsSetUpInForce) {
+    eng::headless::Harness h;
+    eng::PlatformInfo tall = *eng::platformPreset("iphone-tall");
+    display_setup::configure(tall);
+    EXPECT_EQ(eng::display().contentWidth(), 320);
+    EXPECT_EQ(eng::display().contentHeight(), 568);
+    EXPECT_EQ(eng::display().pixelHeight(), 1136);
+    EXPECT_EQ(eng::display().config().scale, eng::ScaleMode::Letterbox);
+}
+
+}  // namespace

@@ -101,12 +101,14 @@ TEST_F(MainView, EveryButtonShowsItsPressedLookWhileHeld) {
 }
 
 TEST_F(MainView, StartsTheMenuMusicLoopingOnChannelTwo) {
-    launch();
-    auto dump = h.must("dump audio");
-    EXPECT_TRUE(dump["channels"][1]["playing"]);
-    // Entering again while it plays leaves it alone.
-    h.wait(3000);
-    roundTripThroughAGame();
+    h.start();
+    auto dump = audio();
+    auto p = plays(dump);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0]["channel"], 2);
+    EXPECT_EQ(p[0]["file"], "music/background_all.mp3");
+    EXPECT_EQ(p[0]["loops"], -1);
+    h.wait(10000);  // longer than the track: it loops
     EXPECT_TRUE(audio()["channels"][1]["playing"]);
 }
 
@@ -196,6 +198,13 @@ TEST_F(MainView, EnteringWithTheSoundOffShowsItAndStillStartsTheMusic) {
     auto dump = audio();
     EXPECT_TRUE(dump["channels"][1]["playing"]);
     EXPECT_EQ(dump["channels"][1]["volume"], 0.0);
+
+    // Switching on leaves the silent music playing and makes it audible.
+    tapImage("assets/btn_music_1.png");
+    dump = audio();
+    for (const auto& e : plays(dump)) EXPECT_NE(e["channel"], 2);
+    EXPECT_TRUE(dump["channels"][1]["playing"]);
+    EXPECT_EQ(dump["channels"][1]["volume"], 1.0);
 }
 
 TEST_F(MainView, ButtonsClickOnChannel32AndActOnRelease) {

@@ -48,3 +48,45 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"landscape swaps fills and the default art", 480, 320, false, {}, {}, {88, 64, 960, 640, 1136, 768}}));
 
 }  // namespace
+
+#include "engine/backend/headless/harness.h"
+#include "engine/engine.h"
+
+namespace {
+
+struct Shown {
+    float frameX, frameY, frameW, frameH, width, height, sheetW, sheetH;
+};
+
+Shown shown(const eng::Image& img) {
+    const eng::SheetFrame& f = img.sheet->frames.at(0);
+    return {f.x, f.y, f.width, f.height, img.width, img.height, img.sheet->contentWidth, img.sheet->contentHeight};
+}
+
+TEST(AutoscreenImage, ShowsTheCutOfTheArtAtTheCutsSize) {
+    eng::headless::Harness h;
+    as::load();
+    eng::Image& bg = as::newImage(nullptr, "assets/main_bg.png", 384.0f, 568.0f);
+    Shown s = shown(bg);
+    EXPECT_EQ(s.frameX, 32);
+    EXPECT_EQ(s.frameY, 44);
+    EXPECT_EQ(s.frameW, 320);
+    EXPECT_EQ(s.frameH, 480);
+    EXPECT_EQ(s.width, 320);
+    EXPECT_EQ(s.height, 480);
+    EXPECT_EQ(s.sheetW, 384);  // the picture's size, so its "@2x" file maps onto it
+    EXPECT_EQ(s.sheetH, 568);
+    EXPECT_EQ(bg.file, "assets/main_bg.png");
+}
+
+TEST(AutoscreenImage, OneArgumentAloneIsIgnored) {
+    eng::headless::Harness h;
+    as::load();
+    Shown s = shown(as::newImage(nullptr, "assets/main_bg.png", 384.0f));
+    EXPECT_EQ(s.frameX, 64);
+    EXPECT_EQ(s.frameY, 88);
+    EXPECT_EQ(s.width, 640);
+    EXPECT_EQ(s.height, 960);
+}
+
+}  // namespace
