@@ -79,34 +79,41 @@ Painter bubbleSheet() {
             cairo_new_path(cr);
             return;
         }
-        // Frames 2 to 6: the bubble wobbles, breaks into arcs and sprays droplets.
+        // Frames 2 to 6: the bubble wobbles, pops, breaks into arcs and sprays.
         const double u = (c.frame - 2) / 4.0;  // 0 .. 1
-        const double fade = 1.0 - u * 0.8;
+        const double fade = 1.0 - u * 0.65;
         if (c.frame == 2) {
-            ellipse(cr, cx, cy, r * 1.12, r * 0.9);
-            fillR(cr, cx, cy, r * 1.2, pal::white, pal::sky, 0.6, 0.3);
-            edge(cr, 3.6, pal::white);
+            ellipse(cr, cx, cy, r * 1.14, r * 0.88);
+            fillR(cr, cx - 8, cy - 8, r * 1.3, pal::white, pal::aqua, 0.85, 0.55);
+            edge(cr, 4, pal::white);
+            edge(cr, 1.5, pal::aqua);
+            cairo_new_path(cr);
+        } else if (c.frame == 3) {
+            star(cr, cx, cy, r * 1.2, r * 0.55, 10, 0.2);
+            fillR(cr, cx, cy, r * 1.2, pal::white, pal::sky, 1.0, 0.7);
+            edge(cr, 2, pal::aqua);
             cairo_new_path(cr);
         } else {
-            double rr = r * (1.0 + u * 0.7);
+            double rr = r * (0.9 + u * 0.8);
             for (int i = 0; i < 6; ++i) {
                 double a = i * kPi / 3 + u * 0.6;
-                cairo_arc(cr, cx, cy, rr, a, a + kPi / 3 * (1 - u * 0.75));
-                edge(cr, 4.2 * (1 - u * 0.6), pal::white, fade);
+                cairo_arc(cr, cx, cy, rr, a, a + kPi / 3 * (1 - u * 0.7));
+                edge(cr, 7 * (1.2 - u), pal::aqua, fade);
+                edge(cr, 4 * (1.2 - u), pal::white, fade);
                 cairo_new_path(cr);
             }
         }
         dsp::Rng rng(7);
         for (int i = 0; i < 12; ++i) {
             double a = i * kPi / 6 + rng.uniform() * 0.4;
-            double dist = r * (0.9 + u * (0.9 + rng.uniform() * 0.5));
-            double dr = (2.5 + rng.uniform() * 3) * (1.1 - u * 0.6);
-            circle(cr, cx + std::cos(a) * dist, cy + std::sin(a) * dist * 0.9, dr);
-            set(cr, i % 3 ? pal::white : pal::sky, fade);
-            cairo_fill(cr);
+            double dist = r * (0.8 + u * (1.0 + rng.uniform() * 0.4));
+            double dr = (3 + rng.uniform() * 3.5) * (1.15 - u * 0.6);
+            circle(cr, cx + std::cos(a) * dist, cy + std::sin(a) * dist * 0.85, dr);
+            set(cr, pal::white, fade);
+            cairo_fill_preserve(cr);
+            edge(cr, 1.4, pal::aqua, fade);
+            cairo_new_path(cr);
         }
-        if (c.frame >= 3 && c.frame <= 4)
-            glyph(cr, Glyph::Star, cx, cy, r * (0.9 - u * 0.5), pal::white, pal::sky, 0);
     };
 }
 
@@ -216,10 +223,6 @@ void drawBomb(cairo_t* cr, double cx, double cy, double r, bool frozen, double s
     ellipse(cr, cx - r * 0.4, cy - r * 0.38, r * 0.22, r * 0.13);
     set(cr, pal::white, 0.7);
     cairo_fill(cr);
-    // A red danger band reads "bomb" even when small.
-    cairo_arc(cr, cx, cy, r * 0.62, 0.15 * kPi, 0.85 * kPi);
-    edge(cr, r * 0.14, frozen ? pal::white : pal::coral, 0.85);
-    cairo_new_path(cr);
     if (spark > 0) {
         double sx = cx + r * 1.05, sy = cy - r * 1.32;
         star(cr, sx, sy, r * 0.55 * spark, r * 0.2 * spark, 8, spark * 2);

@@ -25,39 +25,40 @@ void boltPath(cairo_t* cr, double x, double y0, double y1, double spread, dsp::R
 
 Painter sprintEffect() {
     return [](cairo_t* cr, const Cell& c) {
-        // A green jet pushing the character up; it flickers over 14 frames.
+        // A green jet under the character's feet, pushing it up; the tongue
+        // of the flame sways and flickers over the frames.
         const double u = (c.frame - 1) / static_cast<double>(c.frames);
-        const double cx = c.w / 2;
-        const double flick = 0.88 + 0.12 * std::sin(u * 2 * kPi * 3);
-        auto flame = [&](double width, double len) {
-            cairo_move_to(cr, cx - width, 12);
-            cairo_curve_to(cr, cx - width, 12 + len * 0.45, cx - width * 0.2, 12 + len * 0.8, cx, 12 + len);
-            cairo_curve_to(cr, cx + width * 0.2, 12 + len * 0.8, cx + width, 12 + len * 0.45, cx + width, 12);
-            cairo_curve_to(cr, cx + width * 0.5, 2, cx - width * 0.5, 2, cx - width, 12);
+        const double cx = c.w / 2, top = 24;
+        auto flame = [&](double r, double len, double wob) {
+            cairo_move_to(cr, cx - r, top + r);
+            cairo_arc(cr, cx, top + r, r, kPi, 2 * kPi);
+            cairo_curve_to(cr, cx + r, top + r + len * 0.3, cx + r * 0.4 + wob, top + len * 0.72, cx + wob * 1.6,
+                           top + len);
+            cairo_curve_to(cr, cx - r * 0.4 + wob, top + len * 0.72, cx - r, top + r + len * 0.3, cx - r, top + r);
             cairo_close_path(cr);
         };
-        flame(34, 120 * flick);
-        fillV(cr, 0, 140, pal::green, pal::green, 0.35);
+        const double ph = u * 2 * kPi;
+        const double flick = 0.9 + 0.1 * std::sin(ph * 3);
+        flame(36, 112 * flick, std::sin(ph * 2) * 7);
+        fillV(cr, top, top + 120, pal::green, pal::green, 0.3);
         cairo_new_path(cr);
-        flame(24, 96 * flick);
-        fillV(cr, 0, 120, lighter(pal::mint, 0.3), pal::green, 0.85);
-        edge(cr, 2.5, darker(pal::green, 0.5), 0.7);
+        flame(27, 96 * flick, std::sin(ph * 2 + 0.8) * 6);
+        fillV(cr, top, top + 100, lighter(pal::mint, 0.35), pal::green, 0.9);
+        edge(cr, 3, darker(pal::green, 0.45), 0.8);
         cairo_new_path(cr);
-        flame(11, 60 * (2 - flick));
-        set(cr, pal::white, 0.9);
+        flame(14, 60 * (1.9 - flick), std::sin(ph * 2 + 1.6) * 4);
+        set(cr, pal::white, 0.95);
         cairo_fill(cr);
-        // Speed lines and sparks streaming down.
+        // Sparks streaming down and away.
         dsp::Rng rng(5);
-        for (int i = 0; i < 9; ++i) {
-            double x = 8 + rng.uniform() * (c.w - 16);
-            double len = 14 + rng.uniform() * 20;
-            double y = std::fmod(rng.uniform() * c.h + u * c.h * 2, c.h - len);
-            cairo_move_to(cr, x, y);
-            cairo_line_to(cr, x, y + len);
-            edge(cr, 3, i % 2 ? pal::white : pal::mint, 0.75);
-            cairo_new_path(cr);
+        for (int i = 0; i < 10; ++i) {
+            double x = cx + rng.bipolar() * 40;
+            double y = std::fmod(rng.uniform() * 110 + u * 220, 110) + 30;
+            double r = 2 + rng.uniform() * 2.5;
+            star(cr, x, y, r * 1.6, r * 0.6, 4, rng.uniform());
+            set(cr, i % 2 ? pal::white : lighter(pal::mint, 0.3), 0.9);
+            cairo_fill(cr);
         }
-        glyph(cr, Glyph::Chevrons, cx, 20 + std::fmod(u * 4, 1.0) * 14, 26, pal::white, darker(pal::green, 0.5), 1.2);
     };
 }
 
@@ -65,34 +66,31 @@ Painter boltedEffect() {
     return [](cairo_t* cr, const Cell& c) {
         // A crackling column of lightning; every frame draws new bolts.
         const double cx = c.w / 2;
-        ellipse(cr, cx, 40, c.w * 0.45, 38);
-        fillR(cr, cx, 40, c.w * 0.45, pal::yellow, pal::yellow, 0.55, 0.0);
+        ellipse(cr, cx, c.h * 0.42, c.w * 0.42, c.h * 0.5);
+        fillR(cr, cx, c.h * 0.3, c.h * 0.55, pal::yellow, pal::yellow, 0.35, 0.0);
         cairo_new_path(cr);
-        cairo_rectangle(cr, cx - 36, 20, 72, c.h - 30);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 20, 0, c.h);
-        cairo_pattern_add_color_stop_rgba(p, 0, pal::yellow.r, pal::yellow.g, pal::yellow.b, 0.35);
-        cairo_pattern_add_color_stop_rgba(p, 1, pal::yellow.r, pal::yellow.g, pal::yellow.b, 0.0);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        ellipse(cr, cx, 40, c.w * 0.4, 34);
+        fillR(cr, cx, 40, c.w * 0.4, pal::white, pal::yellow, 0.6, 0.0);
+        cairo_new_path(cr);
         dsp::Rng rng(static_cast<uint32_t>(1000 + c.frame * 77));
         for (int i = 0; i < 3; ++i) {
-            double x = cx + (i - 1) * 26 + rng.bipolar() * 8;
+            double x = cx + (i - 1) * 28 + rng.bipolar() * 8;
             double y1 = c.h * (0.55 + 0.4 * rng.uniform());
             dsp::Rng path(rng.next());
             dsp::Rng again = path;
-            boltPath(cr, x, 24, y1, 26, path);
-            edge(cr, 10, pal::yellow, 0.35);
-            edge(cr, 5, darker(pal::yellow, 0.45));
+            boltPath(cr, x, 30, y1, 28, path);
+            edge(cr, 16, pal::yellow, 0.3);
+            edge(cr, 8, hex(0xd99a00));
+            edge(cr, 5, pal::yellow);
             cairo_new_path(cr);
-            boltPath(cr, x, 24, y1, 26, again);
-            edge(cr, 3, pal::white);
+            boltPath(cr, x, 30, y1, 28, again);
+            edge(cr, 2.2, pal::white);
             cairo_new_path(cr);
         }
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 9; ++i) {
             double x = cx + rng.bipolar() * c.w * 0.4, y = 20 + rng.uniform() * (c.h - 40);
-            star(cr, x, y, 5 + rng.uniform() * 4, 1.6, 4, rng.uniform());
-            set(cr, i % 2 ? pal::white : pal::yellow, 0.9);
+            star(cr, x, y, 6 + rng.uniform() * 5, 2, 4, rng.uniform());
+            set(cr, i % 2 ? pal::white : pal::yellow, 0.95);
             cairo_fill(cr);
         }
     };
@@ -103,7 +101,7 @@ Painter boltedEffect() {
 Painter decoration(int index) {
     return [index](cairo_t* cr, const Cell& c) {
         const double cx = c.w / 2, cy = c.h / 2;
-        const double a = 0.55;  // they recede behind the field
+        const double a = 0.42;  // they recede behind the field
         cairo_push_group(cr);
         switch (index) {
         case 1: {  // a cluster of bubbles

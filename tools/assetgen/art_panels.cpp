@@ -26,13 +26,21 @@ void rowCard(cairo_t* cr, const Cell& c, Rgb accent) {
     cairo_rectangle(cr, 0, 0, 12, c.h);
     set(cr, accent);
     cairo_fill(cr);
-    roundRect(cr, 92, c.h - 36, c.w - 96, 40, 10);
-    set(cr, hex(0xd6e3f7));
-    cairo_fill(cr);
     cairo_restore(cr);
+    // The groove the five level marks sit in.
+    roundRect(cr, 94, c.h - 40, 150, 32, 12);
+    fillV(cr, c.h - 40, c.h - 8, hex(0xc9d8f0), hex(0xdfe9f8));
+    edge(cr, 1.5, hex(0xa9bde0));
+    cairo_new_path(cr);
     roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow - 2, 16);
     edge(cr, ow, pal::ink);
     cairo_new_path(cr);
+}
+
+Label left(double size, Rgb colour, double maxWidth, bool regular = false) {
+    Label l{size, colour, pal::white, 0, maxWidth, regular};
+    l.left = true;
+    return l;
 }
 
 void badge(cairo_t* cr, double cx, double cy, double r, Rgb base) {
@@ -61,8 +69,9 @@ Painter skillRow(int row) {
         badge(cr, 52, c.h / 2 - 2, 34, lighter(s.colour, 0.25));
         if (s.dot) drawDot(cr, s.dot, 52, c.h / 2 - 2, 25);
         else glyph(cr, Glyph::Heart, 52, c.h / 2, 40, pal::coral, pal::ink, 2.5);
-        text(cr, s.name, 150, 26, Label{17, kText, pal::white, 0, 112});
-        text(cr, s.what, 150, 46, Label{10.5, kSoft, pal::white, 0, 112, true});
+        // The right part of the row holds the price and its button.
+        text(cr, s.name, 98, 26, left(17, kText, 100));
+        text(cr, s.what, 98, 46, left(10.5, kSoft, 100, true));
     };
 }
 
@@ -82,8 +91,8 @@ Painter characterRow(int type) {
         p.mouth = 0.5;
         drawRobot(cr, type, 52, c.h / 2 + 2, scale[type], p);
         cairo_restore(cr);
-        text(cr, names[type], 150, 26, Label{19, kText, pal::white, 0, 112});
-        text(cr, lines[type], 150, 46, Label{10.5, kSoft, pal::white, 0, 112, true});
+        text(cr, names[type], 104, 26, left(19, kText, 96));
+        text(cr, lines[type], 104, 46, left(10.5, kSoft, 96, true));
     };
 }
 

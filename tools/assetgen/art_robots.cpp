@@ -35,9 +35,9 @@ void ball(cairo_t* cr, double x, double y, double r, Rgb c) {
 void eye(cairo_t* cr, double x, double y, double r, const Pose& p) {
     if (p.sad) {
         // Dizzy crosses.
-        double k = r * 0.6;
-        limb(cr, x - k, y - k, x + k, y + k, r * 0.35, pal::white);
-        limb(cr, x + k, y - k, x - k, y + k, r * 0.35, pal::white);
+        double k = r * 0.42;
+        limb(cr, x - k, y - k, x + k, y + k, r * 0.28, pal::white);
+        limb(cr, x + k, y - k, x - k, y + k, r * 0.28, pal::white);
         return;
     }
     if (p.blink) {

@@ -113,46 +113,47 @@ void card(cairo_t* cr, double x, double y, double w, double h, const std::string
 void helpOne(cairo_t* cr) {
     card(cr, 16, 104, 288, 256, "HOW TO PLAY", pal::coral);
     // The ring around the robot, a bubble inside it and the tap.
-    const double cx = 120, cy = 250;
-    circle(cr, cx, cy, 74);
-    set(cr, pal::navy, 0.9);
+    const double cx = 150, cy = 210;
+    circle(cr, cx, cy, 72);
+    set(cr, pal::navy, 0.95);
     cairo_fill_preserve(cr);
     edge(cr, 3, pal::ink);
     cairo_new_path(cr);
-    circle(cr, cx, cy, 62);
+    circle(cr, cx, cy, 60);
     edge(cr, 6, pal::ink);
     edge(cr, 3.5, pal::sky);
     cairo_new_path(cr);
-    drawDot(cr, 2, cx + 34, cy - 40, 14);
-    drawDot(cr, 2, cx - 44, cy - 22, 12);
-    drawDot(cr, 2, cx + 92, cy - 58, 12);  // out of reach
+    drawDot(cr, 2, cx + 30, cy - 38, 14);
+    drawDot(cr, 3, cx - 40, cy - 26, 12);
     Pose p;
-    drawRobot(cr, 1, cx, cy + 12, 0.55, p);
-    cairo_move_to(cr, cx + 4, cy - 14);
-    cairo_curve_to(cr, cx + 10, cy - 36, cx + 20, cy - 44, cx + 26, cy - 42);
+    drawRobot(cr, 1, cx, cy + 14, 0.55, p);
+    cairo_move_to(cr, cx + 4, cy - 12);
+    cairo_curve_to(cr, cx + 8, cy - 32, cx + 16, cy - 40, cx + 22, cy - 40);
     edge(cr, 3, pal::sun);
     cairo_new_path(cr);
-    glyph(cr, Glyph::Hand, cx + 52, cy - 16, 44, pal::white, pal::ink, 2.2);
-    text(cr, "TAP!", cx + 80, cy + 20, Label{16, pal::coral, pal::ink, 0});
-    paragraph(cr, "Tap a bubble in\nthe ring to jump!", 246, 190, Label{13, pal::navy, pal::white, 0, 110});
-    paragraph(cr, "Climb high\nbefore the ring\nshrinks away.", 246, 292, Label{12, hex(0x3d5a8c), pal::white, 0, 110, true});
+    glyph(cr, Glyph::Hand, cx + 50, cy - 14, 44, pal::white, pal::ink, 2.2);
+    text(cr, "TAP!", cx + 100, cy - 44, Label{18, pal::coral, pal::ink, 1.6});
+    text(cr, "Tap a bubble in the ring to jump!", 160, 306, Label{14, pal::navy, pal::white, 0, 262});
+    text(cr, "Keep climbing before the ring shrinks away.", 160, 330,
+         Label{11.5, hex(0x3d5a8c), pal::white, 0, 262, true});
 }
 
 void helpTwo(cairo_t* cr) {
     card(cr, 16, 104, 288, 256, "POWER BUBBLES", pal::violet);
     struct Row {
         int kind;
+        Rgb colour;
         const char* name;
         const char* what;
     };
-    const Row rows[4] = {{3, "SPRINT", "Hops up by itself"},
-                         {5, "BOLTED", "Tap anywhere to jump"},
-                         {4, "FREEZE", "Ring, bombs and squid stop"},
-                         {6, "WHALE OF FORCE", "Every bubble in reach"}};
+    const Row rows[4] = {{3, pal::green, "SPRINT", "Hops up by itself"},
+                         {5, hex(0xe0a800), "BOLTED", "Tap anywhere to jump"},
+                         {4, pal::blue, "FREEZE", "Ring, bombs and squid stop"},
+                         {6, pal::purple, "WHALE OF FORCE", "Every bubble in reach"}};
     for (int i = 0; i < 4; ++i) {
         double y = 152 + i * 52;
         drawDot(cr, rows[i].kind, 58, y, 19);
-        text(cr, rows[i].name, 190, y - 9, Label{14, pal::navy, pal::white, 0, 200});
+        text(cr, rows[i].name, 190, y - 9, Label{14, darker(rows[i].colour, 0.35), pal::white, 0, 200});
         text(cr, rows[i].what, 190, y + 10, Label{11.5, hex(0x3d5a8c), pal::white, 0, 200, true});
     }
 }
@@ -219,20 +220,21 @@ Painter background(Backdrop b) {
             backdrop(cr, c.w, c.h, hex(0x47a6e0), hex(0x13214a), 404, 1.3);
             seaFloor(cr, c.w, c.h, 90);
             // The crop on a 320 by 480 screen starts at (32, 44): keep the logo inside.
+            // Buttons stand at the top corners, the middle and along the
+            // bottom, so the art keeps to the spaces between them.
             drawDot(cr, 5, 78, 300, 16);
-            drawDot(cr, 3, 312, 258, 14);
-            drawDot(cr, 4, 300, 420, 13);
-            drawDot(cr, 6, 96, 392, 12);
-            drawDot(cr, 2, 196, 480, 15);
-            logo(cr, c.w / 2, 178, 62);
+            drawDot(cr, 4, 318, 420, 13);
+            drawDot(cr, 6, 96, 530, 12);
+            drawDot(cr, 2, 330, 340, 11);
+            logo(cr, c.w / 2, 182, 62);
             Pose wave;
             wave.arms = 1.2;
             wave.mouth = 0.6;
-            drawRobot(cr, 1, 86, 120, 0.62, wave);
+            drawRobot(cr, 1, 262, 98, 0.55, wave);
             Pose fly;
             fly.spin = 0.6;
-            fly.lean = 12;
-            drawRobot(cr, 3, 300, 106, 0.5, fly);
+            fly.lean = -14;
+            drawRobot(cr, 3, 306, 270, 0.45, fly);
             break;
         }
         }

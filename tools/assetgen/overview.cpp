@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/assetgen/mockups.h"
 #include "tools/assetgen/paint.h"
 
 namespace assetgen {
 
 namespace {
-constexpr int kCols = 8;
+constexpr int kCols = 10;
 constexpr double kCellW = 210, kCellH = 200, kThumbH = 160, kTop = 60;
 }  // namespace
 
@@ -18,7 +19,8 @@ std::vector<uint8_t> contactSheet(const std::vector<Entry>& entries, const std::
     for (size_t i = 0; i < entries.size(); ++i)
         if (plain[i].ok()) shown.push_back(i);
     const int rows = static_cast<int>((shown.size() + kCols - 1) / kCols);
-    const int width = static_cast<int>(kCols * kCellW), height = static_cast<int>(kTop + rows * kCellH + 10);
+    const double grid = kTop + mockupsHeight() + 20;
+    const int width = static_cast<int>(kCols * kCellW), height = static_cast<int>(grid + rows * kCellH + 10);
     Picture sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
     cairo_t* cr = cairo_create(sheet.surface());
     set(cr, pal::deep);
@@ -27,10 +29,13 @@ std::vector<uint8_t> contactSheet(const std::vector<Entry>& entries, const std::
     std::snprintf(title, sizeof title, "Zub Zubs art pack: %zu images (1x, with @2x and @0.5x beside each)",
                   shown.size());
     text(cr, title, width / 2.0, 30, Label{22, pal::white, pal::ink, 0});
+    Pictures pics;
+    for (size_t i : shown) pics[entries[i].name] = PictureRef{plain[i].surface(), entries[i].w, entries[i].h};
+    drawMockups(cr, pics, 27, kTop, 25);
 
     for (size_t k = 0; k < shown.size(); ++k) {
         const Entry& e = entries[shown[k]];
-        const double x0 = (k % kCols) * kCellW, y0 = kTop + (k / kCols) * kCellH;
+        const double x0 = (k % kCols) * kCellW, y0 = grid + (k / kCols) * kCellH;
         // A navy checkerboard shows transparency against the game's own field.
         cairo_save(cr);
         cairo_rectangle(cr, x0 + 5, y0, kCellW - 10, kThumbH);

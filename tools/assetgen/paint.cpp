@@ -190,7 +190,7 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, const Label& 
     cairo_text_extents_t e;
     cairo_text_extents(cr, s.c_str(), &e);
     double cap = size * 0.729;  // cap height of the face: centres capitals on cy
-    double x = cx - (e.x_bearing + e.width / 2);
+    double x = l.left ? cx - e.x_bearing : cx - (e.x_bearing + e.width / 2);
     double y = cy + cap / 2;
     cairo_new_path(cr);
     cairo_move_to(cr, x, y);
@@ -263,11 +263,12 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
         });
         break;
     case Glyph::Restart:
-        p.line(16, [&] { cairo_arc(cr, 0, 0, 30, -0.35 * kPi, 1.45 * kPi); });
+        // A circular arrow running clockwise, its head at the gap.
+        p.line(15, [&] { cairo_arc(cr, 0, 0, 30, 0.05 * kPi, 1.72 * kPi); });
         p.shape([&] {
-            cairo_move_to(cr, 8, -50);
-            cairo_line_to(cr, 38, -30);
-            cairo_line_to(cr, 6, -12);
+            cairo_move_to(cr, 38, -4);
+            cairo_line_to(cr, 34, -42);
+            cairo_line_to(cr, 2, -20);
             cairo_close_path(cr);
         });
         break;
@@ -544,15 +545,15 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
         break;
     case Glyph::WhaleTail:
         p.shape([&] {
-            cairo_move_to(cr, -6, 44);
-            cairo_curve_to(cr, -8, 20, -6, 6, -4, -2);
-            cairo_curve_to(cr, -18, -6, -40, -12, -48, -36);
-            cairo_curve_to(cr, -34, -30, -22, -30, -14, -26);
-            cairo_curve_to(cr, -8, -24, -2, -18, 0, -14);
-            cairo_curve_to(cr, 2, -18, 8, -24, 14, -26);
-            cairo_curve_to(cr, 22, -30, 34, -30, 48, -36);
-            cairo_curve_to(cr, 40, -12, 18, -6, 4, -2);
-            cairo_curve_to(cr, 6, 6, 8, 20, 6, 44);
+            cairo_move_to(cr, -9, 44);
+            cairo_curve_to(cr, -10, 26, -8, 14, -6, 6);
+            cairo_curve_to(cr, -26, 2, -46, -10, -50, -34);
+            cairo_curve_to(cr, -38, -26, -24, -24, -14, -20);
+            cairo_curve_to(cr, -8, -18, -2, -12, 0, -6);
+            cairo_curve_to(cr, 2, -12, 8, -18, 14, -20);
+            cairo_curve_to(cr, 24, -24, 38, -26, 50, -34);
+            cairo_curve_to(cr, 46, -10, 26, 2, 6, 6);
+            cairo_curve_to(cr, 8, 14, 10, 26, 9, 44);
             cairo_close_path(cr);
         });
         break;

@@ -78,6 +78,7 @@ struct Label {
     double maxWidth = 0;     // shrink to fit when set
     bool regular = false;
     double alpha = 1.0;
+    bool left = false;  // cx is the left edge instead of the centre
 };
 void text(cairo_t* cr, const std::string& s, double cx, double cy, const Label& l);
 double textWidth(cairo_t* cr, const std::string& s, double size, bool regular = false);
