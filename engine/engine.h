@@ -9,6 +9,7 @@
 #include "engine/input/touch_router.h"
 #include "engine/motion/timer.h"
 #include "engine/motion/tween.h"
+#include "engine/system/clock.h"
 #include "engine/system/event_bus.h"
 #include "engine/system/lifecycle.h"
 #include "engine/system/tick.h"

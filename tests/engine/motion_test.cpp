@@ -1,0 +1,189 @@
+#include <cmath>
+
+#include "engine/motion/easing.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+using enginetest::EngineTest;
+using eng::scene;
+using eng::timers;
+using eng::tweens;
+
+class MotionTest : public EngineTest {};
+
+TEST(Easing, EndsAreExactAndOutExpoRunsAhead) {
+    for (eng::Easing e : {eng::Easing::Linear, eng::Easing::OutExpo}) {
+        EXPECT_EQ(eng::ease(e, 0), 0);
+        EXPECT_EQ(eng::ease(e, 1), 1);
+    }
+    EXPECT_FLOAT_EQ(eng::ease(eng::Easing::Linear, 0.25f), 0.25f);
+    EXPECT_FLOAT_EQ(eng::ease(eng::Easing::OutExpo, 0.5f), 1 - std::pow(2.0f, -5.0f));
+}
+
+TEST_F(MotionTest, TweenRunsFromTheValueAtCreationAndCompletesExactlyThenCalls) {
+    auto& r = scene().newRect(nullptr, 10, 0, 1, 1);
+    float seenAtComplete = -1;
+    eng::TweenSpec spec;
+    spec.x = 110;
+    spec.timeMs = 100;
+    spec.onComplete = [&] { seenAtComplete = r.x; };
+    eng::TweenId id = tweens().to(r.handle(), std::move(spec));
+    r.x = 1000;  // a later change does not move the start
+    eng::stepFrame(50);
+    EXPECT_FLOAT_EQ(r.x, 60);
+    EXPECT_TRUE(tweens().isRunning(id));
+    eng::stepFrame(130);
+    EXPECT_EQ(r.x, 110);
+    EXPECT_EQ(seenAtComplete, 110);  // applied before the callback
+    EXPECT_FALSE(tweens().isRunning(id));
+    tweens().cancel(id);  // done already: harmless
+}
+
+TEST_F(MotionTest, LaterTweenWinsOnASharedProperty) {
+    auto& r = scene().newRect(nullptr, 0, 0, 1, 1);
+    eng::TweenSpec first;
+    first.xScale = 2;
+    first.alpha = 0;
+    first.timeMs = 1000;
+    eng::TweenSpec second;
+    second.xScale = 10;
+    second.timeMs = 500;
+    tweens().to(r.handle(), first);
+    tweens().to(r.handle(), second);
+    eng::stepFrame(250);
+    EXPECT_FLOAT_EQ(r.xScale, 1 + 9 * 0.5f);
+    EXPECT_FLOAT_EQ(r.alpha, 0.75f);  // the first still drives what the second leaves alone
+    eng::stepFrame(500);
+    EXPECT_EQ(r.xScale, 10);
+}
+
+TEST_F(MotionTest, CompletionMayRemoveItsTargetAndStartTweens) {
+    auto& r = scene().newRect(nullptr, 0, 0, 1, 1);
+    eng::Handle h = r.handle();
+    eng::TweenId next = 0;
+    eng::TweenSpec spec;
+    spec.alpha = 0;
+    spec.timeMs = 10;
+    spec.onComplete = [&] {
+        scene().remove(h);
+        eng::TweenSpec wait;
+        wait.timeMs = 0;
+        next = tweens().to({}, wait);
+    };
+    tweens().to(h, spec);
+    eng::stepFrame(10);
+    EXPECT_EQ(scene().resolve(h), nullptr);
+    EXPECT_TRUE(tweens().isRunning(next));  // started during the pass: runs from the next one
+    eng::stepFrame(11);
+    EXPECT_FALSE(tweens().isRunning(next));
+    EXPECT_EQ(tweens().size(), 0u);
+}
+
+TEST_F(MotionTest, TweenEndsQuietlyWhenItsTargetOrOwnerIsGone) {
+    auto& screen = scene().newGroup();
+    auto& r = scene().newRect(&screen, 0, 0, 1, 1);
+    auto& other = scene().newRect(nullptr, 0, 0, 1, 1);
+    int completions = 0;
+    eng::TweenSpec spec;
+    spec.x = 100;
+    spec.timeMs = 100;
+    spec.onComplete = [&] { ++completions; };
+    eng::TweenId onTarget = tweens().to(r.handle(), spec);
+    spec.owner = screen.handle();
+    eng::TweenId owned = tweens().to(other.handle(), spec);
+    eng::TweenSpec pause;
+    pause.timeMs = 50;
+    pause.owner = screen.handle();
+    eng::TweenId waiting = tweens().to({}, pause);
+    eng::stepFrame(10);
+    screen.removeSelf();
+    eng::stepFrame(200);
+    EXPECT_FALSE(tweens().isRunning(onTarget));
+    EXPECT_FALSE(tweens().isRunning(owned));
+    EXPECT_FALSE(tweens().isRunning(waiting));
+    EXPECT_EQ(completions, 0);
+    EXPECT_FLOAT_EQ(other.x, 10);
+}
+
+TEST_F(MotionTest, CancelOwnedByEndsOnlyThatOwnersTweensAndTimers) {
+    auto& a = scene().newGroup();
+    auto& b = scene().newGroup();
+    eng::TweenSpec spec;
+    spec.timeMs = 100;
+    spec.owner = a.handle();
+    eng::TweenId ta = tweens().to({}, spec);
+    spec.owner = b.handle();
+    eng::TweenId tb = tweens().to({}, spec);
+    eng::TimerId ma = timers().after(50, [] {}, a.handle());
+    eng::TimerId mb = timers().after(50, [] {}, b.handle());
+    tweens().cancelOwnedBy(a.handle());
+    timers().cancelOwnedBy(a.handle());
+    EXPECT_FALSE(tweens().isRunning(ta));
+    EXPECT_TRUE(tweens().isRunning(tb));
+    EXPECT_FALSE(timers().isActive(ma));
+    EXPECT_TRUE(timers().isActive(mb));
+}
+
+TEST_F(MotionTest, TimerFiresAtTickBoundariesWithCountsAndCatchesUpOnePerTick) {
+    std::vector<std::pair<uint64_t, int>> fired;
+    eng::TimerId id = timers().start(100, 3, [&](const eng::TimerEvent& e) { fired.push_back({eng::nowMs(), e.count}); });
+    for (uint64_t t : {99, 100, 150, 350, 360, 370, 500}) eng::stepFrame(t);
+    // Due at 100, 200, 300: the late ones fire one per tick.
+    std::vector<std::pair<uint64_t, int>> expected = {{100, 1}, {350, 2}, {360, 3}};
+    EXPECT_EQ(fired, expected);
+    EXPECT_FALSE(timers().isActive(id));
+}
+
+TEST_F(MotionTest, PauseKeepsTheTimeLeftAndResumeGoesOn) {
+    std::vector<uint64_t> fired;
+    eng::TimerId id = timers().start(100, 0, [&](const eng::TimerEvent& e) {
+        fired.push_back(eng::nowMs());
+        EXPECT_EQ(e.count, int(fired.size()));
+    });
+    eng::stepFrame(100);
+    eng::stepFrame(130);
+    timers().pause(id);  // 70 ms left
+    timers().pause(id);  // twice: still 70
+    EXPECT_TRUE(timers().isPaused(id));
+    EXPECT_TRUE(timers().isActive(id));
+    eng::stepFrame(1000);
+    timers().resume(id);
+    eng::stepFrame(1069);
+    eng::stepFrame(1070);
+    eng::stepFrame(1170);
+    std::vector<uint64_t> expected = {100, 1070, 1170};
+    EXPECT_EQ(fired, expected);
+    timers().cancel(id);
+    timers().cancel(id);
+    eng::stepFrame(5000);
+    EXPECT_EQ(fired.size(), 3u);
+}
+
+TEST_F(MotionTest, TimerStartedOrCancelledInACallbackTakesEffectFromTheNextPass) {
+    int inner = 0, victim = 0;
+    eng::TimerId victimId = 0;
+    timers().after(10, [&] {
+        timers().cancel(victimId);  // later in this pass: skipped
+        timers().after(0, [&] { ++inner; });
+    });
+    victimId = timers().after(10, [&] { ++victim; });
+    eng::stepFrame(10);
+    EXPECT_EQ(victim, 0);
+    EXPECT_EQ(inner, 0);
+    eng::stepFrame(11);
+    EXPECT_EQ(inner, 1);
+}
+
+TEST_F(MotionTest, TimerOfAGoneOwnerEndsQuietly) {
+    auto& g = scene().newGroup();
+    int fired = 0;
+    eng::TimerId id = timers().start(10, 0, [&](const eng::TimerEvent&) { ++fired; }, g.handle());
+    eng::stepFrame(10);
+    g.removeSelf();
+    eng::stepFrame(20);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(timers().isActive(id));
+}
+
+}  // namespace
