@@ -27,8 +27,9 @@ wait 500
 suspend
 resume
 lowmemory
-alert 1
-type nobody is listening
+alert 99
+alert one
+tap 1 2 3
 dump log
 dump audio
 dump alerts
@@ -53,7 +54,7 @@ for c, a in zip(commands, answers):
     by.setdefault(c, []).append(a)
 
 must_fail = ["frobnicate the widget", "wait lots", "tap-image assets/no_such_image.png",
-             'tap-text "no such text"', "alert 1", "type nobody is listening"]
+             'tap-text "no such text"', "alert 99", "alert one", "tap 1 2 3"]
 for c in must_fail:
     assert by[c][0]["ok"] is False, (c, by[c][0])
 for c in ["seed 7", "device desktop", "start", "wait 1500", "tap 160 240", "key back", "suspend", "resume",
