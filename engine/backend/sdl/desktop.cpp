@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/backend/sdl/fonts.h"
+#include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"
@@ -83,6 +84,11 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
             if (spent < periodMs) SDL_Delay(static_cast<Uint32>(periodMs - spent));
         }
         eng::lifecycle().notify(SystemEvent::Exit);
+        if (envIs("ZZ_REPORT_TEXTURES", "1")) {  // for the memory benchmark
+            TextureCache& t = backend.sceneRenderer().textures();
+            eng::log("textures: " + std::to_string(t.imageCount() + t.textCount()) + " decoded, " +
+                     std::to_string(t.bytes()) + " bytes");
+        }
         eng::setBackend(nullptr);
     }
     shutDownLibraries();

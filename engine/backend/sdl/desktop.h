@@ -18,7 +18,8 @@ struct DesktopOptions {
 // end or the window is closed; the exit notification goes out before it
 // leaves. With a screenshot path it writes that PNG after screenshotAtMs
 // and ends. ZZ_EXIT_AFTER_FIRST_FRAME=1 ends after the first presented
-// frame (start-up benchmark). Returns the process exit code.
+// frame (start-up benchmark); ZZ_REPORT_TEXTURES=1 logs the bytes of the
+// decoded textures at exit (memory benchmark). Returns the process exit code.
 int runDesktop(const DesktopOptions& options, std::function<void()> startGame);
 
 }  // namespace eng::sdl

@@ -102,6 +102,13 @@ const Texture& TextureCache::text(uint64_t key, const std::string& text, bool bo
     return e.t;
 }
 
+size_t TextureCache::bytes() const {
+    size_t n = 0;
+    for (const auto& [file, t] : images_) n += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    for (const auto& [key, e] : texts_) n += static_cast<size_t>(e.t.w) * static_cast<size_t>(e.t.h) * 4;
+    return n;
+}
+
 void TextureCache::endFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;

@@ -41,6 +41,8 @@ public:
     void endFrame();
     size_t imageCount() const { return images_.size(); }
     size_t textCount() const { return texts_.size(); }
+    // Pixel memory held (4 bytes a pixel), images and texts.
+    size_t bytes() const;
 
 private:
     struct TextEntry {

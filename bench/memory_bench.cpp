@@ -1,0 +1,78 @@
+// Peak memory of the game against a plain SDL2 program with the same
+// libraries started (video, audio, image, fonts, a 32-channel mixer, curl).
+// - headless: a 10-minute autoplay run (virtual time), and its growth over a
+//   1-minute run;
+// - desktop: the window on the dummy driver for a few seconds, less the
+//   textures it decoded (it reports their bytes).
+// Each figure is the median of a few runs.
+#include "bench/startup_bench.h"
+
+#include <cstdio>
+
+namespace {
+
+long medianPeak(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+                const std::filesystem::path& scratch, int runs, std::string* err, long* textureBytes = nullptr) {
+    std::vector<double> peaks, tex;
+    for (int i = 0; i < runs; ++i) {
+        bench::ChildResult r = bench::runChild(argv, env, scratch);
+        if (!r.ok) {
+            *err = "exit " + std::to_string(r.status) + ": " + r.stderrText.substr(0, 2000);
+            return -1;
+        }
+        peaks.push_back(static_cast<double>(r.peakKb));
+        size_t at = r.stderrText.find("textures: ");
+        if (at != std::string::npos) tex.push_back(std::atof(r.stderrText.c_str() + r.stderrText.find(", ", at) + 2));
+    }
+    if (textureBytes) *textureBytes = static_cast<long>(bench::median(tex));
+    return static_cast<long>(bench::median(peaks));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--plain-child") == 0) return bench::plainSdlProgram(true);
+    double minutes = argc > 1 ? std::max(0.1, std::atof(argv[1])) : 10;
+    auto game = bench::gameBinary();
+    if (!std::filesystem::exists(game)) {
+        std::printf("memory_bench: no game binary at %s; build it first\n", game.c_str());
+        return 1;
+    }
+    auto scratch = bench::makeTempDir("zz-memory-");
+    auto env = bench::dummyDrivers();
+    env.push_back({"XDG_DATA_HOME", (scratch / "xdg").string()});
+    std::string err;
+    long plain = medianPeak({bench::selfExe().string(), "--plain-child"}, env, scratch, 3, &err);
+    auto headless = [&](double m, const char* dir) {
+        return std::vector<std::string>{game.string(), "--headless", "--autoplay", "--minutes", std::to_string(m),
+                                        "--seed", "7", "--data-dir", (scratch / dir).string()};
+    };
+    long longRun = medianPeak(headless(minutes, "h1"), env, scratch, 1, &err);
+    long shortRun = longRun < 0 ? -1 : medianPeak(headless(std::min(1.0, minutes), "h2"), env, scratch, 1, &err);
+    auto desktopEnv = env;
+    desktopEnv.push_back({"ZZ_REPORT_TEXTURES", "1"});
+    long textureBytes = 0;
+    std::string shot = (scratch / "shot.png").string();
+    long desktop = medianPeak({game.string(), "--data-dir", (scratch / "d").string(), "--screenshot", shot, "--at", "4000"},
+                              desktopEnv, scratch, 3, &err, &textureBytes);
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+
+    std::printf("memory_bench: peak resident memory (ru_maxrss), dummy drivers\n");
+    std::printf("  plain SDL2 with the same libraries       %7.1f MB\n", plain / 1024.0);
+    if (longRun < 0 || shortRun < 0) {
+        std::printf("  headless run failed: %s\n", err.c_str());
+    } else {
+        std::printf("  headless autoplay, %4.1f min             %7.1f MB   above plain: %+.1f MB   (goal <= 8 MB)\n",
+                    minutes, longRun / 1024.0, (longRun - plain) / 1024.0);
+        std::printf("  growth after the first minute            %+7.1f MB   (goal: none)\n", (longRun - shortRun) / 1024.0);
+    }
+    if (desktop < 0) {
+        std::printf("  desktop run failed: %s\n", err.c_str());
+    } else {
+        double tex = static_cast<double>(textureBytes) / (1024.0 * 1024.0);
+        std::printf("  desktop window, 4 s                      %7.1f MB   textures %.1f MB   above plain less textures: %+.1f MB\n",
+                    desktop / 1024.0, tex, desktop / 1024.0 - plain / 1024.0 - tex);
+    }
+    return 0;
+}

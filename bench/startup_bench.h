@@ -1,0 +1,146 @@
+// Whole-process measurements shared by the start-up and memory benchmarks:
+// spawning a child with its own environment, its wall time and peak memory,
+// and the plain SDL2 program both compare against.
+#pragma once
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+struct ChildResult {
+    bool ok = false;  // exited with status 0
+    int status = -1;
+    double ms = 0;        // wall time from spawn to exit
+    long peakKb = 0;      // ru_maxrss
+    std::string stderrText;
+};
+
+inline std::filesystem::path selfExe() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
+
+// The game binary of the build tree this benchmark belongs to (build/bench/x -> build/zubzubs).
+inline std::filesystem::path gameBinary() { return selfExe().parent_path().parent_path() / "zubzubs"; }
+
+inline std::filesystem::path makeTempDir(const char* stem) {
+    std::string t = (std::filesystem::temp_directory_path() / (std::string(stem) + "XXXXXX")).string();
+    return mkdtemp(t.data()) ? std::filesystem::path(t) : std::filesystem::path();
+}
+
+// Runs argv with the environment plus `env` overrides; stdout is dropped, stderr kept.
+inline ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+                            const std::filesystem::path& scratch) {
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        bool overridden = std::any_of(env.begin(), env.end(), [&](const auto& p) { return kv.rfind(p.first + "=", 0) == 0; });
+        if (!overridden) envStore.push_back(kv);
+    }
+    for (const auto& [k, v] : env) envStore.push_back(k + "=" + v);
+    std::vector<char*> envp, args;
+    for (auto& s : envStore) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStore = argv;
+    for (auto& s : argStore) args.push_back(s.data());
+    args.push_back(nullptr);
+
+    std::string errFile = (scratch / "child.stderr").string();
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ChildResult r;
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        r.stderrText = std::string("cannot start ") + argv[0] + ": " + std::strerror(rc);
+        return r;
+    }
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    r.peakKb = ru.ru_maxrss;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.ok = r.status == 0;
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.stderrText = ss.str();
+    return r;
+}
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The reference program: a window of the game's size (its size on the dummy desktop) on the software
+// renderer, one presented frame. With `allLibraries` it also starts every
+// library the game starts (image, fonts, mixer on 32 channels, curl).
+inline int plainSdlProgram(bool allLibraries) {
+    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (allLibraries ? SDL_INIT_AUDIO : 0);
+    if (SDL_Init(systems) != 0) return 1;
+    TTF_Font* fonts[2] = {nullptr, nullptr};
+    if (allLibraries) {
+        IMG_Init(IMG_INIT_PNG);
+        TTF_Init();
+        fonts[0] = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 28);
+        fonts[1] = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 28);
+        Mix_Init(MIX_INIT_MP3);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) Mix_AllocateChannels(32);
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    }
+    SDL_Window* w = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 461, 691, 0);
+    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!r) return 1;
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+    if (allLibraries) {
+        for (TTF_Font* f : fonts)
+            if (f) TTF_CloseFont(f);
+        TTF_Quit();
+        Mix_CloseAudio();
+        Mix_Quit();
+        IMG_Quit();
+        curl_global_cleanup();
+    }
+    SDL_Quit();
+    return 0;
+}
+
+// The dummy drivers: no display, no sound device, no GL.
+inline std::vector<std::pair<std::string, std::string>> dummyDrivers() {
+    return {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+}  // namespace bench
