@@ -43,6 +43,16 @@ Label left(double size, Rgb colour, double maxWidth, bool regular = false) {
     return l;
 }
 
+// A cream card with a coloured line inside its outline.
+void framedCard(cairo_t* cr, const Cell& c, double ow, double radius, Rgb frame) {
+    glossy(cr, [&] { roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow - 2, radius); }, 0, c.h,
+           Gloss{pal::cream, ow, 0.35, 0.32});
+    const double in = ow * 2.8;
+    roundRect(cr, in, in, c.w - 2 * in, c.h - 2 * in - 2, radius - in / 2);
+    edge(cr, ow * 0.75, frame, 0.8);
+    cairo_new_path(cr);
+}
+
 void badge(cairo_t* cr, double cx, double cy, double r, Rgb base) {
     glossy(cr, [&] { circle(cr, cx, cy, r); }, cy - r, cy + r, Gloss{base, 3, 0.25, 0.5});
 }
@@ -186,12 +196,7 @@ Painter scoresList() {
 
 Painter rewardPanel() {
     return [](cairo_t* cr, const Cell& c) {
-        const double ow = 3.5;
-        glossy(cr, [&] { roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow - 2, 22); }, 0, c.h,
-               Gloss{pal::cream, ow, 0.35, 0.35});
-        roundRect(cr, 10, 10, c.w - 20, c.h - 22, 16);
-        edge(cr, 2.5, pal::gold, 0.8);
-        cairo_new_path(cr);
+        framedCard(cr, c, 3.5, 22, pal::gold);
         glyph(cr, Glyph::Star, 34, c.h / 2 - 1, 34, pal::sun, pal::ink, 2);
         glyph(cr, Glyph::Coin, c.w - 34, c.h / 2 - 1, 34, pal::gold, pal::ink, 2);
     };
@@ -332,12 +337,7 @@ Painter shellPopup() {
 
 Painter notEnoughFrame() {
     return [](cairo_t* cr, const Cell& c) {
-        const double ow = 4;
-        glossy(cr, [&] { roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow - 2, 24); }, 0, c.h,
-               Gloss{pal::cream, ow, 0.35, 0.3});
-        roundRect(cr, 12, 12, c.w - 24, c.h - 26, 18);
-        edge(cr, 3, pal::coral, 0.8);
-        cairo_new_path(cr);
+        framedCard(cr, c, 4, 24, pal::coral);
         glyph(cr, Glyph::Coin, c.w / 2, 46, 40, pal::gold, pal::ink, 2.2);
         text(cr, "NOT ENOUGH", c.w / 2, 86, Label{21, pal::coral, pal::ink, 1.6, c.w - 40});
         text(cr, "GOLD!", c.w / 2, 110, Label{21, pal::coral, pal::ink, 1.6});

@@ -52,6 +52,15 @@ struct Atoms {
         const uint32_t m[9] = {0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000};
         for (uint32_t v : m) u32(v);
     }
+    void handler(const char* kind, const char* sub, const std::string& name) {
+        size_t at = open("hdlr");
+        u32(0);
+        tag(kind);
+        tag(sub);
+        zeros(12);
+        pascal(name, 0);
+        close(at);
+    }
     void pascal(const std::string& s, int field) {
         u8(static_cast<uint32_t>(s.size()));
         for (char c : s) u8(static_cast<uint8_t>(c));
@@ -118,13 +127,7 @@ std::vector<uint8_t> quickTime(const std::vector<std::vector<uint8_t>>& frames, 
     a.u16(0);  // language
     a.u16(0);  // quality
     a.close(mdhd);
-    size_t hdlr = a.open("hdlr");
-    a.u32(0);
-    a.tag("mhlr");
-    a.tag("vide");
-    a.zeros(12);
-    a.pascal("VideoHandler", 0);
-    a.close(hdlr);
+    a.handler("mhlr", "vide", "VideoHandler");
 
     size_t minf = a.open("minf");
     size_t vmhd = a.open("vmhd");
@@ -132,13 +135,7 @@ std::vector<uint8_t> quickTime(const std::vector<std::vector<uint8_t>>& frames, 
     a.u16(0x40);  // graphics mode: copy
     a.zeros(6);
     a.close(vmhd);
-    size_t dhlr = a.open("hdlr");
-    a.u32(0);
-    a.tag("dhlr");
-    a.tag("alis");
-    a.zeros(12);
-    a.pascal("DataHandler", 0);
-    a.close(dhlr);
+    a.handler("dhlr", "alis", "DataHandler");
     size_t dinf = a.open("dinf");
     size_t dref = a.open("dref");
     a.u32(0);

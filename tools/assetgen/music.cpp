@@ -100,16 +100,8 @@ void compose(Buffer& out, int rate, const Song& s) {
         const auto tones = triad(c);
         // Soft pad under everything.
         for (int t : tones) {
-            Tone pad;
-            pad.start = t0;
-            pad.dur = bar + 0.05;
-            pad.f0 = midiHz(t + 12);
-            pad.wave = Wave::Triangle;
-            pad.gain = 0.045;
-            pad.attack = 0.08;
-            pad.decay = 0.6;
-            pad.sustain = 0.7;
-            pad.release = 0.12;
+            Tone pad{.start = t0, .dur = bar + 0.05, .f0 = midiHz(t + 12), .wave = Wave::Triangle, .gain = 0.045,
+                     .attack = 0.08, .decay = 0.6, .sustain = 0.7, .release = 0.12};
             add(out, rate, pad, true);
         }
         // Bass.
@@ -123,16 +115,8 @@ void compose(Buffer& out, int rate, const Song& s) {
             } else if (i == 1) {
                 note += 7;
             }
-            Tone bass;
-            bass.start = t0 + i * len;
-            bass.dur = len * 0.92;
-            bass.f0 = midiHz(note);
-            bass.wave = Wave::Triangle;
-            bass.gain = 0.32;
-            bass.attack = 0.004;
-            bass.decay = len * 0.6;
-            bass.sustain = 0.55;
-            bass.release = 0.03;
+            Tone bass{.start = t0 + i * len, .dur = len * 0.92, .f0 = midiHz(note), .wave = Wave::Triangle,
+                      .gain = 0.32, .attack = 0.004, .decay = len * 0.6, .sustain = 0.55, .release = 0.03};
             add(out, rate, bass, true);
         }
         // Arpeggio in sixteenths, quiet and bright.
@@ -140,17 +124,9 @@ void compose(Buffer& out, int rate, const Song& s) {
         for (int i = 0; i < 16; ++i) {
             int k = order[i % 8];
             int note = (k == 3 ? tones[0] + 12 : tones[static_cast<size_t>(k)]) + 24;
-            Tone arp;
-            arp.start = t0 + i * beat / 4;
-            arp.dur = beat / 4 * 0.9;
-            arp.f0 = midiHz(note);
-            arp.wave = Wave::Square;
-            arp.duty = 0.125;
-            arp.gain = (b < s.introBars) ? 0.06 : 0.045;
-            arp.attack = 0.002;
-            arp.decay = 0.04;
-            arp.sustain = 0.3;
-            arp.release = 0.02;
+            Tone arp{.start = t0 + i * beat / 4, .dur = beat / 4 * 0.9, .f0 = midiHz(note), .wave = Wave::Square,
+                     .duty = 0.125, .gain = (b < s.introBars) ? 0.06 : 0.045, .attack = 0.002, .decay = 0.04,
+                     .sustain = 0.3, .release = 0.02};
             add(out, rate, arp, true);
         }
         // Drums.
@@ -158,35 +134,17 @@ void compose(Buffer& out, int rate, const Song& s) {
             for (int q = 0; q < 4; ++q) {
                 double t = t0 + q * beat;
                 if (q == 0 || q == 2) {
-                    Tone kick;
-                    kick.start = t;
-                    kick.dur = 0.18;
-                    kick.f0 = 130;
-                    kick.f1 = 42;
-                    kick.wave = Wave::Sine;
-                    kick.gain = 0.5 * s.drums;
-                    kick.attack = 0.002;
-                    kick.decay = 0.06;
-                    kick.sustain = 0.1;
-                    kick.release = 0.06;
+                    Tone kick{.start = t, .dur = 0.18, .f0 = 130, .f1 = 42, .wave = Wave::Sine, .gain = 0.5 * s.drums,
+                              .attack = 0.002, .decay = 0.06, .sustain = 0.1, .release = 0.06};
                     add(out, rate, kick, true);
                 } else if (s.drums > 0.5) {
-                    Noise snare;
-                    snare.start = t;
-                    snare.dur = 0.14;
-                    snare.gain = 0.22 * s.drums;
-                    snare.release = 0.04;
-                    snare.cutoff0 = 5000;
+                    Noise snare{.start = t, .dur = 0.14, .gain = 0.22 * s.drums, .release = 0.04, .cutoff0 = 5000};
                     add(out, rate, snare, rng, true);
                 }
                 for (int e = 0; e < 2; ++e) {
-                    Noise hat;
-                    hat.start = t + e * beat / 2;
-                    hat.dur = 0.05;
-                    hat.gain = (e == 0 ? 0.09 : 0.06) * std::max(0.5, s.drums);
-                    hat.release = 0.012;
-                    hat.cutoff0 = 7000;
-                    hat.highpass = true;
+                    Noise hat{.start = t + e * beat / 2, .dur = 0.05,
+                              .gain = (e == 0 ? 0.09 : 0.06) * std::max(0.5, s.drums), .release = 0.012,
+                              .cutoff0 = 7000, .highpass = true};
                     add(out, rate, hat, rng, true);
                 }
             }
@@ -215,19 +173,9 @@ void compose(Buffer& out, int rate, const Song& s) {
         }
         if (b >= bars) break;
         for (const Note& n : notes) {
-            Tone t;
-            t.start = b * bar + n.beat * beat;
-            t.dur = n.len * beat * 0.95;
-            t.f0 = midiHz(scaleNote(s, n.degree));
-            t.wave = Wave::Square;
-            t.duty = s.leadDuty;
-            t.gain = 0.16;
-            t.attack = 0.006;
-            t.decay = 0.12;
-            t.sustain = 0.55;
-            t.release = 0.05;
-            t.vibrato = n.len >= 1.5 ? 0.18 : 0.0;
-            t.delayVibrato = 0.18;
+            Tone t{.start = b * bar + n.beat * beat, .dur = n.len * beat * 0.95, .f0 = midiHz(scaleNote(s, n.degree)),
+                   .wave = Wave::Square, .duty = s.leadDuty, .gain = 0.16, .attack = 0.006, .decay = 0.12,
+                   .sustain = 0.55, .release = 0.05, .vibrato = n.len >= 1.5 ? 0.18 : 0.0, .delayVibrato = 0.18};
             add(lead, rate, t, true);
             degree = n.degree;
         }

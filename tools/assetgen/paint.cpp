@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace assetgen {
@@ -216,6 +218,17 @@ void paragraph(cairo_t* cr, const std::string& s, double cx, double cy, const La
 // ---- glyphs ---------------------------------------------------------------
 
 namespace {
+// A closed polygon through the points, as a sub-path of the current path.
+void poly(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
+    bool first = true;
+    for (const auto& [x, y] : pts) {
+        if (first) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
+        first = false;
+    }
+    cairo_close_path(cr);
+}
+
 // Two passes give every glyph the sticker outline: a wide stroke of the
 // outline colour, then the glyph itself on top.
 struct Pen {
@@ -250,10 +263,7 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
     switch (g) {
     case Glyph::Play:
         p.shape([&] {
-            cairo_move_to(cr, -26, -36);
-            cairo_line_to(cr, 40, 0);
-            cairo_line_to(cr, -26, 36);
-            cairo_close_path(cr);
+            poly(cr, {{-26, -36}, {40, 0}, {-26, 36}});
         });
         break;
     case Glyph::Pause:
@@ -266,63 +276,29 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
         // A circular arrow running clockwise, its head at the gap.
         p.line(15, [&] { cairo_arc(cr, 0, 0, 30, 0.05 * kPi, 1.72 * kPi); });
         p.shape([&] {
-            cairo_move_to(cr, 38, -4);
-            cairo_line_to(cr, 34, -42);
-            cairo_line_to(cr, 2, -20);
-            cairo_close_path(cr);
+            poly(cr, {{38, -4}, {34, -42}, {2, -20}});
         });
         break;
     case Glyph::Home:
         p.shape([&] {
-            cairo_move_to(cr, 0, -42);
-            cairo_line_to(cr, 44, 0);
-            cairo_line_to(cr, 32, 0);
-            cairo_line_to(cr, 32, 38);
-            cairo_line_to(cr, 10, 38);
-            cairo_line_to(cr, 10, 14);
-            cairo_line_to(cr, -10, 14);
-            cairo_line_to(cr, -10, 38);
-            cairo_line_to(cr, -32, 38);
-            cairo_line_to(cr, -32, 0);
-            cairo_line_to(cr, -44, 0);
-            cairo_close_path(cr);
+            poly(cr, {{0, -42}, {44, 0}, {32, 0}, {32, 38}, {10, 38}, {10, 14}, {-10, 14}, {-10, 38}, {-32, 38},
+                      {-32, 0}, {-44, 0}});
         });
         break;
     case Glyph::Back:
     case Glyph::ArrowLeft:
         p.shape([&] {
-            cairo_move_to(cr, -42, 0);
-            cairo_line_to(cr, -4, -36);
-            cairo_line_to(cr, -4, -14);
-            cairo_line_to(cr, 38, -14);
-            cairo_line_to(cr, 38, 14);
-            cairo_line_to(cr, -4, 14);
-            cairo_line_to(cr, -4, 36);
-            cairo_close_path(cr);
+            poly(cr, {{-42, 0}, {-4, -36}, {-4, -14}, {38, -14}, {38, 14}, {-4, 14}, {-4, 36}});
         });
         break;
     case Glyph::ArrowRight:
         p.shape([&] {
-            cairo_move_to(cr, 42, 0);
-            cairo_line_to(cr, 4, -36);
-            cairo_line_to(cr, 4, -14);
-            cairo_line_to(cr, -38, -14);
-            cairo_line_to(cr, -38, 14);
-            cairo_line_to(cr, 4, 14);
-            cairo_line_to(cr, 4, 36);
-            cairo_close_path(cr);
+            poly(cr, {{42, 0}, {4, -36}, {4, -14}, {-38, -14}, {-38, 14}, {4, 14}, {4, 36}});
         });
         break;
     case Glyph::ArrowUp:
         p.shape([&] {
-            cairo_move_to(cr, 0, -42);
-            cairo_line_to(cr, 36, -4);
-            cairo_line_to(cr, 14, -4);
-            cairo_line_to(cr, 14, 38);
-            cairo_line_to(cr, -14, 38);
-            cairo_line_to(cr, -14, -4);
-            cairo_line_to(cr, -36, -4);
-            cairo_close_path(cr);
+            poly(cr, {{0, -42}, {36, -4}, {14, -4}, {14, 38}, {-14, 38}, {-14, -4}, {-36, -4}});
         });
         break;
     case Glyph::Close:
@@ -336,13 +312,7 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
     case Glyph::Speaker:
     case Glyph::SpeakerOff:
         p.shape([&] {
-            cairo_move_to(cr, -44, -14);
-            cairo_line_to(cr, -24, -14);
-            cairo_line_to(cr, 2, -38);
-            cairo_line_to(cr, 2, 38);
-            cairo_line_to(cr, -24, 14);
-            cairo_line_to(cr, -44, 14);
-            cairo_close_path(cr);
+            poly(cr, {{-44, -14}, {-24, -14}, {2, -38}, {2, 38}, {-24, 14}, {-44, 14}});
         });
         if (g == Glyph::Speaker) {
             p.line(9, [&] {
@@ -364,11 +334,7 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
     case Glyph::Film:
         p.shape([&] { roundRect(cr, -44, -30, 62, 60, 10); });
         p.shape([&] {
-            cairo_move_to(cr, 18, -6);
-            cairo_line_to(cr, 44, -24);
-            cairo_line_to(cr, 44, 24);
-            cairo_line_to(cr, 18, 6);
-            cairo_close_path(cr);
+            poly(cr, {{18, -6}, {44, -24}, {44, 24}, {18, 6}});
         });
         {
             Pen dot{cr, outline, outline, 0};
@@ -390,11 +356,7 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
     case Glyph::Bag:
         p.line(9, [&] { cairo_arc(cr, 0, -18, 17, kPi, 2 * kPi); });
         p.shape([&] {
-            cairo_move_to(cr, -36, -18);
-            cairo_line_to(cr, 36, -18);
-            cairo_line_to(cr, 42, 40);
-            cairo_line_to(cr, -42, 40);
-            cairo_close_path(cr);
+            poly(cr, {{-36, -18}, {36, -18}, {42, 40}, {-42, 40}});
         });
         break;
     case Glyph::Trophy:
@@ -429,10 +391,7 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
     case Glyph::Share:
         p.shape([&] {
             roundRect(cr, -42, -38, 84, 58, 18);
-            cairo_move_to(cr, -18, 14);
-            cairo_line_to(cr, -24, 42);
-            cairo_line_to(cr, 4, 14);
-            cairo_close_path(cr);
+            poly(cr, {{-18, 14}, {-24, 42}, {4, 14}});
         });
         {
             Pen heart{cr, pal::coral, outline, 0};
@@ -508,13 +467,7 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
         break;
     case Glyph::Bolt:
         p.shape([&] {
-            cairo_move_to(cr, 10, -48);
-            cairo_line_to(cr, -28, 6);
-            cairo_line_to(cr, -4, 6);
-            cairo_line_to(cr, -12, 48);
-            cairo_line_to(cr, 28, -8);
-            cairo_line_to(cr, 4, -8);
-            cairo_close_path(cr);
+            poly(cr, {{10, -48}, {-28, 6}, {-4, 6}, {-12, 48}, {28, -8}, {4, -8}});
         });
         break;
     case Glyph::Snowflake:
@@ -566,14 +519,7 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
         break;
     case Glyph::Crown:
         p.shape([&] {
-            cairo_move_to(cr, -42, 30);
-            cairo_line_to(cr, -46, -24);
-            cairo_line_to(cr, -22, 0);
-            cairo_line_to(cr, 0, -36);
-            cairo_line_to(cr, 22, 0);
-            cairo_line_to(cr, 46, -24);
-            cairo_line_to(cr, 42, 30);
-            cairo_close_path(cr);
+            poly(cr, {{-42, 30}, {-46, -24}, {-22, 0}, {0, -36}, {22, 0}, {46, -24}, {42, 30}});
         });
         break;
     case Glyph::Plus:

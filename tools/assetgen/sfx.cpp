@@ -17,16 +17,8 @@ void arpeggio(Buffer& b, int rate, std::initializer_list<double> notes, double s
               Wave w, double duty, double gain) {
     double t = start;
     for (double n : notes) {
-        Tone tone;
-        tone.start = t;
-        tone.dur = hold;
-        tone.f0 = midiHz(n);
-        tone.wave = w;
-        tone.duty = duty;
-        tone.gain = gain;
-        tone.decay = hold * 0.5;
-        tone.sustain = 0.35;
-        tone.release = std::min(0.06, hold * 0.4);
+        Tone tone{.start = t, .dur = hold, .f0 = midiHz(n), .wave = w, .duty = duty, .gain = gain, .decay = hold * 0.5,
+                  .sustain = 0.35, .release = std::min(0.06, hold * 0.4)};
         add(b, rate, tone);
         t += step;
     }
@@ -34,38 +26,18 @@ void arpeggio(Buffer& b, int rate, std::initializer_list<double> notes, double s
 }  // namespace
 
 void sfxClick(Buffer& b, int rate) {
-    Tone t;
-    t.dur = 0.07;
-    t.f0 = 1500;
-    t.f1 = 900;
-    t.wave = Wave::Sine;
-    t.gain = 0.8;
-    t.attack = 0.001;
-    t.decay = 0.018;
-    t.sustain = 0;
-    t.release = 0.02;
+    Tone t{.dur = 0.07, .f0 = 1500, .f1 = 900, .wave = Wave::Sine, .gain = 0.8, .attack = 0.001, .decay = 0.018,
+           .sustain = 0, .release = 0.02};
     add(b, rate, t);
     Rng rng(11);
-    Noise n;
-    n.dur = 0.012;
-    n.gain = 0.25;
-    n.release = 0.003;
-    n.cutoff0 = 6000;
+    Noise n{.dur = 0.012, .gain = 0.25, .release = 0.003, .cutoff0 = 6000};
     add(b, rate, n, rng);
 }
 
 void sfxStart(Buffer& b, int rate) {
     // A bubble pop: a fast upward blip with a rounder body under it.
-    Tone t;
-    t.dur = 0.16;
-    t.f0 = 320;
-    t.f1 = 1100;
-    t.wave = Wave::Sine;
-    t.gain = 0.8;
-    t.attack = 0.002;
-    t.decay = 0.05;
-    t.sustain = 0.1;
-    t.release = 0.05;
+    Tone t{.dur = 0.16, .f0 = 320, .f1 = 1100, .wave = Wave::Sine, .gain = 0.8, .attack = 0.002, .decay = 0.05,
+           .sustain = 0.1, .release = 0.05};
     add(b, rate, t);
     Tone ring = t;
     ring.start = 0.05;
@@ -81,75 +53,30 @@ void sfxStart(Buffer& b, int rate) {
 
 void sfxMoving(Buffer& b, int rate) {
     Rng rng(23);
-    Noise n;
-    n.dur = len(b, rate);
-    n.gain = 1.0;
-    n.attack = 0.12;
-    n.release = 0.11;
-    n.cutoff0 = 500;
-    n.cutoff1 = 4200;
+    Noise n{.dur = len(b, rate), .gain = 1.0, .attack = 0.12, .release = 0.11, .cutoff0 = 500, .cutoff1 = 4200};
     add(b, rate, n, rng);
-    Tone t;
-    t.start = 0.03;
-    t.dur = 0.3;
-    t.f0 = 260;
-    t.f1 = 700;
-    t.wave = Wave::Sine;
-    t.gain = 0.12;
-    t.attack = 0.08;
-    t.decay = 0.2;
-    t.sustain = 0.2;
-    t.release = 0.12;
+    Tone t{.start = 0.03, .dur = 0.3, .f0 = 260, .f1 = 700, .wave = Wave::Sine, .gain = 0.12, .attack = 0.08,
+           .decay = 0.2, .sustain = 0.2, .release = 0.12};
     add(b, rate, t);
 }
 
 void sfxBlast(Buffer& b, int rate) {
     Rng rng(37);
-    Noise crack;
-    crack.dur = len(b, rate);
-    crack.gain = 1.0;
-    crack.attack = 0.002;
-    crack.release = 0.22;
-    crack.cutoff0 = 5000;
-    crack.cutoff1 = 180;
+    Noise crack{.dur = len(b, rate), .gain = 1.0, .attack = 0.002, .release = 0.22, .cutoff0 = 5000, .cutoff1 = 180};
     add(b, rate, crack, rng);
-    Tone boom;
-    boom.dur = 0.8;
-    boom.f0 = 110;
-    boom.f1 = 34;
-    boom.wave = Wave::Sine;
-    boom.gain = 0.9;
-    boom.attack = 0.003;
-    boom.decay = 0.25;
-    boom.sustain = 0.05;
-    boom.release = 0.3;
+    Tone boom{.dur = 0.8, .f0 = 110, .f1 = 34, .wave = Wave::Sine, .gain = 0.9, .attack = 0.003, .decay = 0.25,
+              .sustain = 0.05, .release = 0.3};
     add(b, rate, boom);
     lowpass(b, rate, 6000, false);
 }
 
 void sfxSprint(Buffer& b, int rate) {
     arpeggio(b, rate, {72, 76, 79, 84, 88, 91}, 0.0, 0.07, 0.16, Wave::Square, 0.25, 0.28);
-    Tone top;
-    top.start = 0.42;
-    top.dur = 0.7;
-    top.f0 = midiHz(96);
-    top.wave = Wave::Square;
-    top.duty = 0.125;
-    top.gain = 0.18;
-    top.decay = 0.2;
-    top.sustain = 0.3;
-    top.release = 0.35;
-    top.vibrato = 0.3;
-    top.delayVibrato = 0.05;
+    Tone top{.start = 0.42, .dur = 0.7, .f0 = midiHz(96), .wave = Wave::Square, .duty = 0.125, .gain = 0.18,
+             .decay = 0.2, .sustain = 0.3, .release = 0.35, .vibrato = 0.3, .delayVibrato = 0.05};
     add(b, rate, top);
     Rng rng(41);
-    Noise whoosh;
-    whoosh.dur = 0.55;
-    whoosh.gain = 0.35;
-    whoosh.attack = 0.2;
-    whoosh.release = 0.12;
-    whoosh.cutoff0 = 800;
-    whoosh.cutoff1 = 7000;
+    Noise whoosh{.dur = 0.55, .gain = 0.35, .attack = 0.2, .release = 0.12, .cutoff0 = 800, .cutoff1 = 7000};
     add(b, rate, whoosh, rng);
     echo(b, rate, 0.11, 0.3, 0.25, false);
 }
@@ -158,25 +85,13 @@ void sfxBolted(Buffer& b, int rate) {
     Rng rng(53);
     // Electric zaps: jumpy square chirps with crackle.
     for (int i = 0; i < 6; ++i) {
-        Tone z;
-        z.start = i * 0.055;
-        z.dur = 0.05;
-        z.f0 = 600 + rng.uniform() * 1400;
-        z.f1 = z.f0 * (0.4 + rng.uniform() * 0.3);
-        z.wave = Wave::Square;
-        z.duty = 0.3;
-        z.gain = 0.2;
-        z.decay = 0.02;
-        z.sustain = 0.4;
-        z.release = 0.01;
+        const double f0 = 600 + rng.uniform() * 1400;
+        const double drop = 0.4 + rng.uniform() * 0.3;
+        Tone z{.start = i * 0.055, .dur = 0.05, .f0 = f0, .f1 = f0 * drop, .wave = Wave::Square, .duty = 0.3,
+               .gain = 0.2, .decay = 0.02, .sustain = 0.4, .release = 0.01};
         add(b, rate, z);
     }
-    Noise crackle;
-    crackle.dur = 0.36;
-    crackle.gain = 0.25;
-    crackle.release = 0.12;
-    crackle.cutoff0 = 3000;
-    crackle.highpass = true;
+    Noise crackle{.dur = 0.36, .gain = 0.25, .release = 0.12, .cutoff0 = 3000, .highpass = true};
     add(b, rate, crackle, rng);
     arpeggio(b, rate, {79, 83, 86, 91}, 0.34, 0.08, 0.3, Wave::Square, 0.5, 0.22);
     echo(b, rate, 0.09, 0.35, 0.3, false);
@@ -186,16 +101,8 @@ void sfxFreeze(Buffer& b, int rate) {
     // Icy bells falling, with a glassy shimmer.
     double notes[] = {100, 95, 91, 88, 83};
     for (int i = 0; i < 5; ++i) {
-        Tone bell;
-        bell.start = i * 0.09;
-        bell.dur = 0.75;
-        bell.f0 = midiHz(notes[i]);
-        bell.wave = Wave::Sine;
-        bell.gain = 0.35;
-        bell.attack = 0.002;
-        bell.decay = 0.18;
-        bell.sustain = 0.0;
-        bell.release = 0.2;
+        Tone bell{.start = i * 0.09, .dur = 0.75, .f0 = midiHz(notes[i]), .wave = Wave::Sine, .gain = 0.35,
+                  .attack = 0.002, .decay = 0.18, .sustain = 0.0, .release = 0.2};
         add(b, rate, bell);
         Tone over = bell;
         over.f0 *= 2.76;  // the inharmonic partial that makes it a bell
@@ -204,44 +111,19 @@ void sfxFreeze(Buffer& b, int rate) {
         add(b, rate, over);
     }
     Rng rng(61);
-    Noise shimmer;
-    shimmer.dur = 1.0;
-    shimmer.gain = 0.12;
-    shimmer.attack = 0.05;
-    shimmer.release = 0.35;
-    shimmer.cutoff0 = 7000;
-    shimmer.highpass = true;
+    Noise shimmer{.dur = 1.0, .gain = 0.12, .attack = 0.05, .release = 0.35, .cutoff0 = 7000, .highpass = true};
     add(b, rate, shimmer, rng);
     echo(b, rate, 0.13, 0.4, 0.35, false);
 }
 
 void sfxWhale(Buffer& b, int rate) {
     // A deep whale song under a bright fanfare.
-    Tone song;
-    song.dur = 1.2;
-    song.f0 = 150;
-    song.f1 = 260;
-    song.wave = Wave::Triangle;
-    song.gain = 0.5;
-    song.attack = 0.15;
-    song.decay = 0.4;
-    song.sustain = 0.7;
-    song.release = 0.4;
-    song.vibrato = 0.6;
-    song.vibratoHz = 4;
+    Tone song{.dur = 1.2, .f0 = 150, .f1 = 260, .wave = Wave::Triangle, .gain = 0.5, .attack = 0.15, .decay = 0.4,
+              .sustain = 0.7, .release = 0.4, .vibrato = 0.6, .vibratoHz = 4};
     add(b, rate, song);
     arpeggio(b, rate, {72, 76, 79}, 0.25, 0.1, 0.2, Wave::Square, 0.25, 0.18);
-    Tone hold;
-    hold.start = 0.55;
-    hold.dur = 0.95;
-    hold.f0 = midiHz(84);
-    hold.wave = Wave::Square;
-    hold.duty = 0.25;
-    hold.gain = 0.17;
-    hold.decay = 0.3;
-    hold.sustain = 0.5;
-    hold.release = 0.45;
-    hold.vibrato = 0.25;
+    Tone hold{.start = 0.55, .dur = 0.95, .f0 = midiHz(84), .wave = Wave::Square, .duty = 0.25, .gain = 0.17,
+              .decay = 0.3, .sustain = 0.5, .release = 0.45, .vibrato = 0.25};
     add(b, rate, hold);
     Tone fifth = hold;
     fifth.f0 = midiHz(79);
@@ -253,16 +135,8 @@ void sfxWhale(Buffer& b, int rate) {
 void sfxCountUp(Buffer& b, int rate) {
     // One tick per step of the count-up (every 50 ms), rising, then a ding.
     for (int i = 0; i < 29; ++i) {
-        Tone tick;
-        tick.start = i * 0.05;
-        tick.dur = 0.035;
-        tick.f0 = midiHz(72 + i * 0.6);
-        tick.wave = Wave::Square;
-        tick.duty = 0.25;
-        tick.gain = 0.22;
-        tick.decay = 0.012;
-        tick.sustain = 0.2;
-        tick.release = 0.01;
+        Tone tick{.start = i * 0.05, .dur = 0.035, .f0 = midiHz(72 + i * 0.6), .wave = Wave::Square, .duty = 0.25,
+                  .gain = 0.22, .decay = 0.012, .sustain = 0.2, .release = 0.01};
         add(b, rate, tick);
     }
     arpeggio(b, rate, {91, 96}, 1.45, 0.03, 0.14, Wave::Sine, 0.5, 0.45);
@@ -272,29 +146,14 @@ void sfxNewScore(Buffer& b, int rate) {
     arpeggio(b, rate, {72, 76, 79}, 0.0, 0.11, 0.18, Wave::Square, 0.5, 0.22);
     double chord[] = {84, 88, 91};
     for (double n : chord) {
-        Tone t;
-        t.start = 0.36;
-        t.dur = 1.5;
-        t.f0 = midiHz(n);
-        t.wave = Wave::Square;
-        t.duty = 0.25;
-        t.gain = 0.12;
-        t.decay = 0.4;
-        t.sustain = 0.45;
-        t.release = 0.6;
-        t.vibrato = 0.2;
+        Tone t{.start = 0.36, .dur = 1.5, .f0 = midiHz(n), .wave = Wave::Square, .duty = 0.25, .gain = 0.12,
+               .decay = 0.4, .sustain = 0.45, .release = 0.6, .vibrato = 0.2};
         add(b, rate, t);
     }
     Rng rng(71);
     for (int i = 0; i < 10; ++i) {
-        Tone sparkle;
-        sparkle.start = 0.4 + i * 0.11;
-        sparkle.dur = 0.12;
-        sparkle.f0 = midiHz(96 + rng.pick(0, 7));
-        sparkle.wave = Wave::Sine;
-        sparkle.gain = 0.12;
-        sparkle.decay = 0.03;
-        sparkle.sustain = 0;
+        Tone sparkle{.start = 0.4 + i * 0.11, .dur = 0.12, .f0 = midiHz(96 + rng.pick(0, 7)), .wave = Wave::Sine,
+                     .gain = 0.12, .decay = 0.03, .sustain = 0};
         add(b, rate, sparkle);
     }
     echo(b, rate, 0.12, 0.3, 0.25, false);
@@ -304,31 +163,12 @@ void sfxEnd(Buffer& b, int rate) {
     // A gentle "aww": three falling notes, the last one wobbling down.
     double notes[] = {67, 66, 65};
     for (int i = 0; i < 3; ++i) {
-        Tone t;
-        t.start = i * 0.3;
-        t.dur = 0.28;
-        t.f0 = midiHz(notes[i]);
-        t.wave = Wave::Square;
-        t.duty = 0.5;
-        t.gain = 0.2;
-        t.decay = 0.1;
-        t.sustain = 0.6;
-        t.release = 0.06;
+        Tone t{.start = i * 0.3, .dur = 0.28, .f0 = midiHz(notes[i]), .wave = Wave::Square, .duty = 0.5, .gain = 0.2,
+               .decay = 0.1, .sustain = 0.6, .release = 0.06};
         add(b, rate, t);
     }
-    Tone last;
-    last.start = 0.9;
-    last.dur = 0.85;
-    last.f0 = midiHz(64);
-    last.f1 = midiHz(62);
-    last.wave = Wave::Square;
-    last.gain = 0.2;
-    last.decay = 0.3;
-    last.sustain = 0.6;
-    last.release = 0.4;
-    last.vibrato = 0.5;
-    last.vibratoHz = 6;
-    last.delayVibrato = 0.1;
+    Tone last{.start = 0.9, .dur = 0.85, .f0 = midiHz(64), .f1 = midiHz(62), .wave = Wave::Square, .gain = 0.2,
+              .decay = 0.3, .sustain = 0.6, .release = 0.4, .vibrato = 0.5, .vibratoHz = 6, .delayVibrato = 0.1};
     add(b, rate, last);
     Tone bass = last;
     bass.start = 0;
