@@ -97,7 +97,9 @@ void Sprite::advance(uint64_t nowMs) {
         uint64_t offset = done * timeMs / count;
         startedAtMs_ = nowMs >= offset ? nowMs - offset : 0;
         startPending_ = false;
+        nextChangeMs_ = 0;
     }
+    if (nowMs < nextChangeMs_) return;
     uint64_t elapsed = nowMs > startedAtMs_ ? nowMs - startedAtMs_ : 0;
     uint64_t framesElapsed = elapsed * count / timeMs;
     uint64_t loops = framesElapsed / count;
@@ -109,6 +111,8 @@ void Sprite::advance(uint64_t nowMs) {
     }
     loopsDone_ = int(loops);
     frameInSequence_ = int(framesElapsed % count) + 1;
+    // The first time at which elapsed * count / timeMs reaches the next frame.
+    nextChangeMs_ = startedAtMs_ + ((framesElapsed + 1) * timeMs + count - 1) / count;
 }
 
 }  // namespace eng

@@ -49,6 +49,7 @@ private:
     uint64_t startedAtMs_ = 0;
     bool startPending_ = false;  // the clock is read at the first advance after play()
     int loopsDone_ = 0;
+    uint64_t nextChangeMs_ = 0;  // nothing to do before this time
 };
 
 }  // namespace eng

@@ -108,7 +108,9 @@ void TweenRunner::step(uint64_t nowMs) {
             }
         }
     }
-    std::erase_if(tweens_, [](const Tween& t) { return t.cancelled; });
+    // Compacting moves every later tween; do it once the dead ones add up.
+    size_t dead = size_t(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.cancelled; }));
+    if (dead > 8 && dead * 4 > tweens_.size()) std::erase_if(tweens_, [](const Tween& t) { return t.cancelled; });
     stepping_ = false;
 }
 
