@@ -126,16 +126,21 @@ int runHeadless(const Options& opt) {
                 std::cout << session.answer(line) << '\n';
             }
         }
-        if (!session.started() && !session.finished()) session.startGame();
-        session.advance(uint64_t(std::llround(opt.minutes * 60000)));
-        nlohmann::ordered_json result{{"ok", true}, {"minutes", opt.minutes}, {"t", session.nowMs()},
-                                      {"frames", session.frames()}, {"state", app::dumpState()}};
+        nlohmann::ordered_json result;
+        try {
+            if (!session.started() && !session.finished()) session.startGame();
+            session.advance(uint64_t(std::llround(opt.minutes * 60000)));
+            result = {{"ok", true}, {"minutes", opt.minutes}, {"t", session.nowMs()}, {"frames", session.frames()},
+                      {"state", app::dumpState()}};
+        } catch (const std::exception& e) {
+            // The game failed mid-run: say so in the one result line.
+            result = {{"ok", false}, {"error", e.what()}, {"t", session.nowMs()}, {"frames", session.frames()}};
+        }
         if (session.finished()) result["exit"] = true;
         if (!opt.screenshot.empty()) {
             auto shot = backend.pendingShotResult();
             result["screenshot"] = {{"file", opt.screenshot}, {"ok", shot.value_or(false)}};
         }
-        session.finish();
         std::cout << result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     }
     session.finish();
