@@ -150,6 +150,8 @@ TEST(HeadlessScene, TapTextMatchesWholeTextsQuotedOrNot) {
     EXPECT_EQ(level2.taps, 1);
     ASSERT_TRUE(isOk(h.run("tap-text 100")));
     EXPECT_EQ(score.taps, 1);
+    h.tapText("Level 2");
+    EXPECT_EQ(level2.taps, 2);
     EXPECT_FALSE(isOk(h.run("tap-text Play")));
 }
 

@@ -65,6 +65,9 @@ nlohmann::json Harness::start() { return must("start"); }
 nlohmann::json Harness::wait(uint64_t ms) { return must("wait " + std::to_string(ms)); }
 nlohmann::json Harness::tap(float x, float y) { return must("tap " + std::to_string(x) + " " + std::to_string(y)); }
 
+nlohmann::json Harness::tapImage(const std::string& file) { return must("tap-image " + file); }
+nlohmann::json Harness::tapText(const std::string& text) { return must("tap-text " + nlohmann::json(text).dump()); }
+
 std::vector<nlohmann::json> Harness::scene() {
     nlohmann::json answer = must("dump scene");
     return answer["objects"].get<std::vector<nlohmann::json>>();

@@ -36,6 +36,8 @@ public:
     nlohmann::json start();
     nlohmann::json wait(uint64_t ms);
     nlohmann::json tap(float x, float y);
+    nlohmann::json tapImage(const std::string& file);  // `tap-image FILE`
+    nlohmann::json tapText(const std::string& text);   // `tap-text "TEXT"`
     nlohmann::json must(const std::string& command);
 
     // The objects of `dump scene`.
