@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/system/json_depth.h"
 #include "engine/system/log.h"
 
 namespace eng {
@@ -15,26 +16,6 @@ constexpr int kMaxDepth = 64;
 nlohmann::json& store() {
     static nlohmann::json j = nlohmann::json::object();
     return j;
-}
-
-// Deep nesting would overflow the stack when the parsed value is freed.
-bool nestedTooDeep(const std::string& text) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
 }
 
 const nlohmann::json* find(std::string_view dottedKey) {
@@ -63,7 +44,7 @@ void loadSettings(const std::filesystem::path& file) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     std::string text = buffer.str();
-    if (nestedTooDeep(text)) {
+    if (jsonNestsDeeperThan(text, kMaxDepth)) {
         log("[settings] " + file.string() + " is nested too deeply; using built-in values");
         return;
     }

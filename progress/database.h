@@ -1,0 +1,103 @@
+#pragma once
+// The progress store: everything the game remembers between launches, in
+// the SQLite file "ovradatabase.db" of the documents directory. Its named
+// operations are the only way the game reads or writes that state; they run
+// synchronously and report nothing on failure (a missing row reads as
+// nothing or as an empty record).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace database {
+
+struct SkillRow {
+    std::string skillname;
+    int level = 0;
+};
+struct AliveRow {
+    std::string name;
+    std::string param;  // "true" or "false"
+};
+struct PlayerBuyRow {
+    std::string name;
+    std::string isPurchase;  // "1" owned, "0" not
+};
+struct ScoreRow {
+    std::string name;
+    int64_t score = 0;
+};
+struct Scores {
+    std::vector<ScoreRow> list;   // at most five, highest first
+    std::optional<int64_t> fifth; // nothing when fewer than five rows exist
+};
+// Records read from one row; every field is empty when there is no row.
+struct SoundControl {
+    std::optional<std::string> name;
+    std::optional<std::string> state;  // "on" or "off"
+};
+struct Golds {
+    std::optional<int64_t> number;
+};
+struct RatePass {
+    std::optional<std::string> ratePass;  // "false", "true" (or "later")
+    std::optional<std::string> rateTime;  // seconds since the epoch as decimal text, "0" when never set
+    std::optional<int64_t> rateTimes;
+};
+
+// Opens the store (once per process) and closes it on the exit notification.
+// A file that cannot be opened or read is left as it is: one log line, then
+// the game plays on an in-memory store with the seed rows.
+void load();
+void close();
+
+void createTable();
+
+std::optional<int64_t> getMMM();
+void updateMMM();
+
+SoundControl getSoundControl();
+void updateSound(const std::string& state);
+
+std::vector<SkillRow> getSkillLevel();  // "yellow", "green", "blue", "purple", "alive"
+void updateSkillLevel(const std::string& skillname, int64_t level);
+
+Golds getMyGolds();
+void updateGolds(int64_t number);
+
+std::vector<AliveRow> getAlive();  // slots "one" to "five"
+void updateAlive(const std::string& name, const std::string& param);
+
+std::vector<PlayerBuyRow> getPlayerBuy();
+void updatePlayerBuy(const std::string& type, const std::string& isPurchase);
+
+std::optional<std::string> getPlayerType();
+void updatePlayerType(const std::string& type, int64_t param);
+
+// Reading prunes every row below the fifth score.
+Scores getScores();
+void updateScores(const std::string& name, int64_t score);
+
+int64_t getLastScore();  // 0 when the row is missing
+void setLastScore(int64_t score);
+
+RatePass getRatePass();
+void setRatePass(const std::string& ratePass);
+void updateRateTime(int64_t secondsSinceEpoch);
+void setRateTimes(int64_t count);
+
+// Runs the operations `body` calls as one transaction (a purchase: its gold
+// and what it buys), all or nothing. True when it was committed; the body is
+// not run when no transaction could be started. Nested calls join the outer one.
+bool transaction(const std::function<void()>& body);
+
+// Every table with its rows in row order: {"golds": [{"name": "mygold", "param": 0}], ...}
+nlohmann::json dumpTables();
+
+// Closes and forgets everything (tests, app reset).
+void reset();
+
+}  // namespace database
