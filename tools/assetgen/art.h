@@ -28,6 +28,7 @@ Painter moreAppsButton(bool pressed);
 // Screens, panels and bars (art_screens.cpp, art_panels.cpp).
 enum class Backdrop { Menu, Shop, More, Game };
 Painter background(Backdrop b);
+void drawLogo(cairo_t* cr, double cx, double cy, double size);  // "ZUB ZUBS", two lines
 Painter helpPage(int page);
 Painter bottomBar();
 Painter topBar();

@@ -78,31 +78,6 @@ void seaFloor(cairo_t* cr, double w, double h, double height) {
     cairo_new_path(cr);
 }
 
-void logo(cairo_t* cr, double cx, double cy, double size) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, -0.06);
-    // Two stacked words, each letter a little bouncy.
-    const char* words[2] = {"ZUB", "ZUBS"};
-    const Rgb colours[4] = {pal::sun, pal::coral, pal::mint, pal::aqua};
-    for (int line = 0; line < 2; ++line) {
-        std::string word = words[line];
-        double y = (line - 0.5) * size * 0.92;
-        double total = textWidth(cr, word, size) + size * 0.05 * (word.size() - 1);
-        double x = -total / 2;
-        for (size_t i = 0; i < word.size(); ++i) {
-            std::string ch(1, word[i]);
-            double cw = textWidth(cr, ch, size);
-            double bounce = std::sin(i * 1.9 + line) * size * 0.06;
-            text(cr, ch, x + cw / 2, y + bounce + size * 0.06,
-                 Label{size, pal::deep, pal::deep, size * 0.12, 0, false, 0.5});
-            text(cr, ch, x + cw / 2, y + bounce, Label{size, colours[(i + line) % 4], pal::ink, size * 0.09});
-            x += cw + size * 0.05;
-        }
-    }
-    cairo_restore(cr);
-}
-
 // A light card the help pages draw their pictures on.
 void card(cairo_t* cr, double x, double y, double w, double h, const std::string& heading, Rgb band) {
     glossy(cr, [&] { roundRect(cr, x, y, w, h, 18); }, y, y + h, Gloss{hex(0xf2f8ff), 3.5, 0.35, 0.3});
@@ -202,6 +177,31 @@ void wavyBar(cairo_t* cr, const Cell& c, bool up) {
 }
 }  // namespace
 
+void drawLogo(cairo_t* cr, double cx, double cy, double size) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, -0.06);
+    // Two stacked words, each letter a little bouncy.
+    const char* words[2] = {"ZUB", "ZUBS"};
+    const Rgb colours[4] = {pal::sun, pal::coral, pal::mint, pal::aqua};
+    for (int line = 0; line < 2; ++line) {
+        std::string word = words[line];
+        double y = (line - 0.5) * size * 0.92;
+        double total = textWidth(cr, word, size) + size * 0.05 * (word.size() - 1);
+        double x = -total / 2;
+        for (size_t i = 0; i < word.size(); ++i) {
+            std::string ch(1, word[i]);
+            double cw = textWidth(cr, ch, size);
+            double bounce = std::sin(i * 1.9 + line) * size * 0.06;
+            text(cr, ch, x + cw / 2, y + bounce + size * 0.06,
+                 Label{size, pal::deep, pal::deep, size * 0.12, 0, false, 0.5});
+            text(cr, ch, x + cw / 2, y + bounce, Label{size, colours[(i + line) % 4], pal::ink, size * 0.09});
+            x += cw + size * 0.05;
+        }
+    }
+    cairo_restore(cr);
+}
+
 Painter background(Backdrop b) {
     return [b](cairo_t* cr, const Cell& c) {
         switch (b) {
@@ -226,7 +226,7 @@ Painter background(Backdrop b) {
             drawDot(cr, 4, 318, 420, 13);
             drawDot(cr, 6, 96, 530, 12);
             drawDot(cr, 2, 330, 340, 11);
-            logo(cr, c.w / 2, 182, 62);
+            drawLogo(cr, c.w / 2, 182, 62);
             Pose wave;
             wave.arms = 1.2;
             wave.mouth = 0.6;

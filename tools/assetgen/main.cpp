@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
             jobs.push_back({e.seconds * 4e5, [&e, &out] {
                                 Buffer b(static_cast<size_t>(std::lround(e.seconds * e.rate)));
                                 e.synth(b, e.rate);
-                                master(b, e.rate, e.loop ? 0.80 : 0.89, e.loop ? 4.0 : 3.0);
+                                // Loops sit a little under the effects.
+                                if (e.loop) master(b, e.rate, 0.8, 0.12, 4.0);
+                                else master(b, e.rate, 0.89, 0.18, 5.0);
                                 return writeFile(out / e.name, encodeMp3(b, e.rate, e.kbps));
                             }});
         } else if (e.kind == Kind::Movie) {

@@ -222,7 +222,7 @@ void movieFrame(cairo_t* cr, const Cell& c) {
     }
 
     // Three stepping-stone bubbles and the hop from one to the next.
-    const double stones[3][2] = {{90, 380}, {220, 300}, {130, 210}};
+    const double stones[3][2] = {{90, 420}, {230, 350}, {150, 290}};
     for (int i = 0; i < 3; ++i) {
         double appear = ease((t - i * 0.35) * 3);
         if (appear <= 0) continue;
@@ -237,21 +237,20 @@ void movieFrame(cairo_t* cr, const Cell& c) {
     p.legs = t * 10;
     p.mouth = hop >= 2 ? 0.8 * (0.5 + 0.5 * std::sin(t * 12)) : 0;
     p.bob = std::sin(t * 8) * 2;
-    drawRobot(cr, 1, rx, ry, 0.8, p);
+    drawRobot(cr, 1, rx, ry, 0.95, p);
 
     // The title.
     double s = pop((t - 2.0) / 1.0);
     if (s > 0) {
         cairo_save(cr);
-        cairo_translate(cr, w / 2, 110);
+        cairo_translate(cr, w / 2, 100);
         cairo_scale(cr, s, s);
-        cairo_rotate(cr, -0.05);
-        text(cr, "ZUB ZUBS", 0, 0, Label{52, pal::sun, pal::ink, 5});
+        drawLogo(cr, 0, 0, 50);
         cairo_restore(cr);
     }
     double tag = ease((t - 3.2) * 2);
     if (tag > 0)
-        text(cr, "Climb the bubbles!", w / 2, 160, Label{20, pal::white, pal::ink, 3, 0, false, tag});
+        text(cr, "Climb the bubbles!", w / 2, 180, Label{20, pal::white, pal::ink, 3, 0, false, tag});
 
     // The ring closes in at the end and fades to the menu's navy.
     if (t > 4.0) {

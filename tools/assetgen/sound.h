@@ -24,7 +24,8 @@ void musicMenu(Buffer& out, int rate);
 void musicGameA(Buffer& out, int rate);
 void musicGameB(Buffer& out, int rate);
 
-// Mastering: no DC, peak to `peak` (linear, below full scale), short fades at both ends.
-void master(Buffer& b, int rate, double peak, double fadeMs);
+// Mastering: no DC; the level raised until the peak reaches `peak` or the
+// RMS reaches `rms` (both linear, below full scale); short fades at both ends.
+void master(Buffer& b, int rate, double peak, double rms, double fadeMs);
 
 }  // namespace assetgen

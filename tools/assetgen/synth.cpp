@@ -144,17 +144,19 @@ void lowpass(Buffer& b, int rate, double hz, bool loop) {
 
 namespace assetgen {
 
-void master(Buffer& b, int rate, double peak, double fadeMs) {
+void master(Buffer& b, int rate, double peak, double rms, double fadeMs) {
     if (b.empty()) return;
     double mean = 0;
     for (float s : b) mean += s;
     mean /= static_cast<double>(b.size());
-    double top = 0;
+    double top = 0, power = 0;
     for (float& s : b) {
         s = static_cast<float>(s - mean);
         top = std::max(top, std::fabs(static_cast<double>(s)));
+        power += static_cast<double>(s) * s;
     }
-    double gain = top > 0 ? peak / top : 0;
+    const double level = std::sqrt(power / static_cast<double>(b.size()));
+    double gain = top > 0 ? std::min(peak / top, rms / level) : 0;
     const size_t fade = std::min(b.size() / 2, static_cast<size_t>(fadeMs * rate / 1000.0));
     for (size_t i = 0; i < b.size(); ++i) {
         double g = gain;
