@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/native/text_field.h"
+#include "engine/system/json_depth.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
 #include "engine/system/platform.h"
@@ -50,28 +51,8 @@ size_t quotedLength(std::string_view s) {
     return 0;
 }
 
-// Deeply nested JSON would overflow the parser's stack; such input is refused.
-bool tooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 nlohmann::json parseJson(std::string_view text, const char* what) {
-    if (tooDeep(text)) throw CommandError(std::string(what) + ": JSON nested too deeply");
+    if (jsonNestsDeeperThan(text, kMaxJsonDepth)) throw CommandError(std::string(what) + ": JSON nested too deeply");
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) throw CommandError(std::string(what) + ": not valid JSON");
     return j;
