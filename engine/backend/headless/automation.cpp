@@ -491,12 +491,8 @@ ojson AutomationSession::cmdDump(Args& a) {
     } else if (what == "audio") {
         ojson events = ojson::array();
         for (const AudioEvent& e : audio().takeEvents()) {
-            ojson ev{{"op", e.op}, {"channel", e.channel}};
-            if (!e.file.empty()) ev["file"] = e.file;
-            if (e.op == "play") ev["loops"] = e.loops;
-            if (e.op == "volume") ev["volume"] = tidy(e.volume);
-            ev["t"] = e.t;
-            events.push_back(std::move(ev));
+            events.push_back({{"op", e.op}, {"channel", e.channel}, {"file", e.file}, {"loops", e.loops},
+                              {"volume", tidy(e.volume)}, {"t", e.t}});
         }
         ojson channels = ojson::array();
         for (int c = 1; c <= Mixer::kChannels; ++c)
