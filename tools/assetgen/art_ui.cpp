@@ -80,7 +80,7 @@ Painter pillButton(Rgb base, const std::string& label, bool pressed, std::option
         double textLeft = m + h * 0.25, textRight = m + w - h * 0.25;
         if (g) {
             double gr = bodyH * 0.56;
-            glyph(cr, *g, m + bodyH * 0.62, cy, gr, pal::white, pal::ink, ow * 0.7);
+            glyph(cr, *g, m + bodyH * 0.62, cy, gr, *g == Glyph::Coin ? pal::gold : pal::white, pal::ink, ow * 0.7);
             textLeft = m + bodyH * 0.62 + gr * 0.6;
         }
         text(cr, label, (textLeft + textRight) / 2, cy,

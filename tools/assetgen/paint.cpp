@@ -274,10 +274,8 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
         break;
     case Glyph::Restart:
         // A circular arrow running clockwise, its head at the gap.
-        p.line(15, [&] { cairo_arc(cr, 0, 0, 30, 0.05 * kPi, 1.72 * kPi); });
-        p.shape([&] {
-            poly(cr, {{38, -4}, {34, -42}, {2, -20}});
-        });
+        p.line(15, [&] { cairo_arc(cr, 0, 0, 30, 0.2 * kPi, 1.7 * kPi); });
+        p.shape([&] { poly(cr, {{36, -11}, {25, -40}, {5, -12}}); });
         break;
     case Glyph::Home:
         p.shape([&] {
