@@ -82,6 +82,29 @@ TEST_F(MixerDeviceTest, PlaysStopsAndSetsVolumesOnChannelsOneTo32) {
     EXPECT_FALSE(device->isPlaying(4));
 }
 
+TEST_F(MixerDeviceTest, LongTrackDecodesInTheBackgroundAndPlaysWhenReady) {
+    writeWav(dir.path / "track.wav", 3000);  // past the size decoded at once
+    uint32_t ms = 0;
+    int id = device->load((dir.path / "track.wav").string(), ms);
+    ASSERT_GE(id, 0);
+    EXPECT_NEAR(ms, 3000, 2);  // from the header, before decoding ends
+    device->play(id, 2, -1);
+    EXPECT_TRUE(device->isPlaying(2));  // asked for: playing as far as the game can tell
+    for (int i = 0; i < 500 && !Mix_Playing(1); ++i) {
+        device->update();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(Mix_Playing(1), 1);
+    device->stop(2);
+    EXPECT_FALSE(device->isPlaying(2));
+    // A stop before the decoding ends cancels the waiting play.
+    int again = device->load((dir.path / "track.wav").string(), ms);
+    device->play(again, 3, 0);
+    device->stop(3);
+    for (int i = 0; i < 50; ++i) device->update();
+    EXPECT_FALSE(device->isPlaying(3));
+}
+
 TEST_F(MixerDeviceTest, MuteSilencesTheDeviceButKeepsChannelVolumes) {
     device->setVolume(5, 0.25f);
     device->setMuted(true);

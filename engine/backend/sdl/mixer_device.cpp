@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/system/log.h"
 
 namespace eng::sdl {
 namespace {
 constexpr int kChannels = 32;
+// Files above this decode in the background (a track takes tens of ms).
+constexpr uintmax_t kBackgroundBytes = 64 * 1024;
+
 bool validChannel(int ch) { return ch >= 1 && ch <= kChannels; }
 }  // namespace
 
@@ -33,8 +37,10 @@ MixerDevice::MixerDevice() {
 
 MixerDevice::~MixerDevice() {
     if (open_) Mix_HaltChannel(-1);
-    for (Mix_Chunk* c : chunks_)
-        if (c) Mix_FreeChunk(c);
+    for (Sound& s : sounds_) {
+        if (s.decoding.valid()) s.chunk = s.decoding.get();
+        if (s.chunk) Mix_FreeChunk(s.chunk);
+    }
     if (open_) {
         Mix_CloseAudio();
         Mix_Quit();
@@ -43,34 +49,89 @@ MixerDevice::~MixerDevice() {
 
 int MixerDevice::load(const std::string& path, uint32_t& durationMs) {
     durationMs = 0;
+    Sound s;
+    s.path = path;
     if (!open_) {
         // Silent stand-in: the sound exists but has no length.
-        chunks_.push_back(nullptr);
-        return static_cast<int>(chunks_.size()) - 1;
+        sounds_.push_back(std::move(s));
+        return static_cast<int>(sounds_.size()) - 1;
     }
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c) {
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        eng::log("audio: cannot load " + path + ": no such file");
+        return -1;
+    }
+    if (size > kBackgroundBytes) {
+        // The header tells the length without decoding.
+        if (Mix_Music* m = Mix_LoadMUS(path.c_str())) {
+            double seconds = Mix_MusicDuration(m);
+            Mix_FreeMusic(m);
+            if (seconds > 0) {
+                durationMs = static_cast<uint32_t>(std::lround(seconds * 1000));
+                s.decoding = std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); });
+                sounds_.push_back(std::move(s));
+                return static_cast<int>(sounds_.size()) - 1;
+            }
+        }
+    }
+    s.chunk = Mix_LoadWAV(path.c_str());
+    if (!s.chunk) {
         eng::log("audio: cannot load " + path + ": " + Mix_GetError());
         return -1;
     }
     double bytesPerSecond = static_cast<double>(frequency_) * channels_ * bytesPerSample_;
-    if (bytesPerSecond > 0) durationMs = static_cast<uint32_t>(std::lround(c->alen * 1000.0 / bytesPerSecond));
-    chunks_.push_back(c);
-    return static_cast<int>(chunks_.size()) - 1;
+    if (bytesPerSecond > 0) durationMs = static_cast<uint32_t>(std::lround(s.chunk->alen * 1000.0 / bytesPerSecond));
+    sounds_.push_back(std::move(s));
+    return static_cast<int>(sounds_.size()) - 1;
+}
+
+Mix_Chunk* MixerDevice::ready(Sound& s) {
+    if (s.decoding.valid() && s.decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        s.chunk = s.decoding.get();
+        if (!s.chunk) eng::log("audio: cannot decode " + s.path);
+    }
+    return s.chunk;
 }
 
 void MixerDevice::play(int soundId, int channel, int loops) {
-    if (!open_ || !validChannel(channel) || soundId < 0 || soundId >= static_cast<int>(chunks_.size())) return;
-    Mix_Chunk* c = chunks_[static_cast<size_t>(soundId)];
-    if (!c) return;
+    if (!open_ || !validChannel(channel) || soundId < 0 || soundId >= static_cast<int>(sounds_.size())) return;
+    Sound& s = sounds_[static_cast<size_t>(soundId)];
+    Waiting& w = waiting_[channel - 1];
+    w.soundId = -1;
+    Mix_Chunk* c = ready(s);
+    if (!c) {
+        if (s.decoding.valid()) {
+            Mix_HaltChannel(channel - 1);  // the ask replaces what the channel played
+            w = {soundId, loops};
+        }
+        return;
+    }
     if (Mix_PlayChannel(channel - 1, c, loops < 0 ? -1 : loops) < 0)
         eng::log(std::string("audio: cannot play on channel ") + std::to_string(channel) + ": " + Mix_GetError());
 }
 
-bool MixerDevice::isPlaying(int channel) { return open_ && validChannel(channel) && Mix_Playing(channel - 1) != 0; }
+void MixerDevice::update() {
+    for (int ch = 1; ch <= kChannels; ++ch) {
+        Waiting& w = waiting_[ch - 1];
+        if (w.soundId < 0) continue;
+        Sound& s = sounds_[static_cast<size_t>(w.soundId)];
+        if (!ready(s) && s.decoding.valid()) continue;
+        Waiting go = w;
+        w.soundId = -1;
+        if (s.chunk) play(go.soundId, ch, go.loops);
+    }
+}
+
+bool MixerDevice::isPlaying(int channel) {
+    if (!open_ || !validChannel(channel)) return false;
+    return waiting_[channel - 1].soundId >= 0 || Mix_Playing(channel - 1) != 0;
+}
 
 void MixerDevice::stop(int channel) {
-    if (open_ && validChannel(channel)) Mix_HaltChannel(channel - 1);
+    if (!open_ || !validChannel(channel)) return;
+    waiting_[channel - 1].soundId = -1;
+    Mix_HaltChannel(channel - 1);
 }
 
 void MixerDevice::setVolume(int channel, float volume) {

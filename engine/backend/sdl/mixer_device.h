@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,11 @@ struct Mix_Chunk;
 namespace eng::sdl {
 
 // SDL2_mixer on 32 channels: the engine's channel n is Mix channel n-1, and
-// every sound (music tracks too) is one whole decoded chunk. Without a sound
-// device it plays nothing and says so once.
+// every sound (music tracks too) is one whole decoded chunk. Long tracks
+// decode on a worker thread so start-up does not wait for them: their length
+// comes from the file's header, and a play asked for meanwhile starts once
+// the decoding is done (the channel counts as playing from the ask).
+// Without a sound device it plays nothing and says so once.
 class MixerDevice : public AudioDevice {
 public:
     MixerDevice();  // opens the device; SDL's audio subsystem must be up
@@ -27,11 +31,24 @@ public:
     // The device's master volume, like a phone's silent switch: the
     // channels' own volumes are untouched.
     void setMuted(bool muted);
+    // Starts the plays that waited for their decoding; once per frame.
+    void update();
 
 private:
+    struct Sound {
+        std::string path;
+        Mix_Chunk* chunk = nullptr;
+        std::future<Mix_Chunk*> decoding;
+    };
+    struct Waiting {
+        int soundId = -1;  // -1: nothing waits on this channel
+        int loops = 0;
+    };
+    Mix_Chunk* ready(Sound& s);
     bool open_ = false;
     int frequency_ = 44100, channels_ = 2, bytesPerSample_ = 2;
-    std::vector<Mix_Chunk*> chunks_;
+    std::vector<Sound> sounds_;
+    Waiting waiting_[32];
 };
 
 }  // namespace eng::sdl

@@ -192,6 +192,7 @@ void SdlBackend::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     updateMovie();
+    mixer_.update();
 }
 
 int SdlBackend::topAlertButtonAt(float cx, float cy, AlertId* id) const {
