@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/display/scene.h"
+#include "engine/system/clock.h"
 
 namespace eng {
 namespace {
@@ -27,7 +28,9 @@ TimerId TimerService::start(uint32_t delayMs, int iterations, std::function<void
     t.id = next_++;
     t.delayMs = delayMs;
     t.iterations = std::max(0, iterations);
-    t.dueMs = nowMs_ + delayMs;
+    // From the engine clock, which the frame sets before input and posted
+    // tasks run: a timer started by a touch counts from this frame's time.
+    t.dueMs = eng::nowMs() + delayMs;
     t.owner = owner;
     t.fn = std::move(fn);
     timers_.push_back(std::move(t));
@@ -47,14 +50,15 @@ void TimerService::cancel(TimerId id) {
 void TimerService::pause(TimerId id) {
     Timer* t = find(id);
     if (!t || t->paused) return;
-    t->remainingMs = t->dueMs > nowMs_ ? t->dueMs - nowMs_ : 0;
+    const uint64_t now = eng::nowMs();
+    t->remainingMs = t->dueMs > now ? t->dueMs - now : 0;
     t->paused = true;
 }
 
 void TimerService::resume(TimerId id) {
     Timer* t = find(id);
     if (!t || !t->paused) return;
-    t->dueMs = nowMs_ + t->remainingMs;
+    t->dueMs = eng::nowMs() + t->remainingMs;
     t->paused = false;
 }
 

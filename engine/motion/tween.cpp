@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/display/scene.h"
+#include "engine/system/clock.h"
 
 namespace eng {
 namespace {
@@ -38,7 +39,7 @@ TweenId TweenRunner::to(Handle target, TweenSpec spec) {
     t.id = next_++;
     t.target = target;
     t.owner = spec.owner;
-    t.startMs = nowMs_;
+    t.startMs = eng::nowMs();
     // Start values are taken now, not at the first step.
     DisplayObject* obj = target.valid() ? scene().resolve(target) : nullptr;
     for (int p = 0; p < kProps; ++p) t.from[p] = obj ? property(*obj, p) : 0;
@@ -69,7 +70,6 @@ bool TweenRunner::isRunning(TweenId id) const {
 }
 
 void TweenRunner::step(uint64_t nowMs) {
-    nowMs_ = nowMs;
     if (stepping_) return;
     stepping_ = true;
     // Start order; tweens started during the pass lie past `n` and wait.
@@ -120,7 +120,6 @@ void TweenRunner::clear() {
     } else {
         tweens_.clear();
     }
-    nowMs_ = 0;
 }
 
 size_t TweenRunner::size() const {

@@ -44,7 +44,6 @@ private:
     std::vector<Tween> tweens_;
     std::vector<size_t> pending_;  // scratch for a step, kept to avoid allocations
     TweenId next_ = 1;
-    uint64_t nowMs_ = 0;  // the clock of the last step: new tweens start from it
     bool stepping_ = false;
 };
 

@@ -175,6 +175,26 @@ TEST_F(MotionTest, TimerStartedOrCancelledInACallbackTakesEffectFromTheNextPass)
     EXPECT_EQ(inner, 1);
 }
 
+TEST_F(MotionTest, TimerAndTweenStartedBeforeTheFramesTimersCountFromTheFramesTime) {
+    auto& r = scene().newRect(nullptr, 0, 0, 1, 1);
+    std::vector<uint64_t> fired;
+    eng::stepFrame(100);
+    eng::postToEventThread([&] {  // runs at the start of the 116 frame, as input does
+        timers().after(10, [&] { fired.push_back(eng::nowMs()); });
+        eng::TweenSpec spec;
+        spec.x = 100;
+        spec.timeMs = 100;
+        tweens().to(r.handle(), spec);
+    });
+    eng::stepFrame(116);
+    EXPECT_EQ(r.x, 0);
+    eng::stepFrame(125);
+    EXPECT_TRUE(fired.empty());
+    eng::stepFrame(126);
+    EXPECT_EQ(fired, std::vector<uint64_t>{126});
+    EXPECT_FLOAT_EQ(r.x, 10);
+}
+
 TEST_F(MotionTest, TimerOfAGoneOwnerEndsQuietly) {
     auto& g = scene().newGroup();
     int fired = 0;
