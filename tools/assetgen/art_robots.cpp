@@ -294,7 +294,7 @@ const Design kDesigns[6] = {
     {0, 0, nullptr}, {38, 60, zub}, {54, 50, pip}, {74, 44, gizmo}, {70, 52, tank}, {34, 60, zap},
 };
 
-// The pose of each frame of each type's sheet (see the character table).
+// The pose of each frame of each type's sheet: runs first, then the eating frames.
 Pose framePose(int type, int frame) {
     Pose p;
     const double k = frame - 1;

@@ -127,7 +127,7 @@ std::vector<Entry> build() {
         v.push_back(image("bg_0" + std::to_string(i) + ".png", decoSize[i - 1][0], decoSize[i - 1][1], decoration(i)));
     }
 
-    // Characters: type -> sheet and game-over picture, as the character table pairs them.
+    // Characters: each type has its own sheet and game-over picture, numbered apart.
     struct Character {
         int type, sheetNo, overNo;
         double fw, fh;
