@@ -30,6 +30,12 @@ protected:
     float H() { return eng::display().contentHeight(); }
     bool shown(const std::string& file) { return h.findImage(file).has_value(); }
     void tapImage(const std::string& file) { h.must("tap-image " + file); }
+    // "X Y" of the centre of the topmost image showing that file, for touch commands.
+    std::string centreOf(const std::string& file) {
+        auto o = h.findImage(file);
+        if (!o) return "nowhere";
+        return std::to_string((*o)["x"].get<float>()) + " " + std::to_string((*o)["y"].get<float>());
+    }
     nlohmann::json audio() { return h.must("dump audio"); }
     std::vector<nlohmann::json> plays(const nlohmann::json& dump) {
         std::vector<nlohmann::json> out;
@@ -87,9 +93,7 @@ TEST_F(MainView, EveryButtonShowsItsPressedLookWhileHeld) {
                    Look{"assets/333_06.png", "assets/333_08.png", 60},
                    Look{"assets/main_setting.png", "assets/main_setting_1.png", 60},
                    Look{"assets/main_store.png", "assets/main_store_1.png", 60}}) {
-        auto o = h.findImage(l.normal);
-        ASSERT_TRUE(o) << l.normal;
-        std::string at = std::to_string((*o)["x"].get<float>()) + " " + std::to_string((*o)["y"].get<float>());
+        std::string at = centreOf(l.normal);
         h.must("down " + at);
         auto over = h.findImage(l.pressed);
         ASSERT_TRUE(over) << l.pressed;
@@ -135,8 +139,7 @@ TEST_F(MainView, SettingsUnfoldsTheFanAndFoldsItBack) {
 
 TEST_F(MainView, TwoSettingsPressesWithinTheGuardChangeTheFanOnce) {
     launch("iphone");
-    auto settings = *h.findImage("assets/main_setting.png");
-    std::string at = std::to_string(settings["x"].get<float>()) + " " + std::to_string(settings["y"].get<float>());
+    std::string at = centreOf("assets/main_setting.png");
     h.must("tap " + at);
     h.wait(50);
     h.must("tap " + at);
@@ -214,8 +217,7 @@ TEST_F(MainView, ButtonsClickOnChannel32AndActOnRelease) {
         const char* placement;  // what the button asks of the facade, or nullptr
     };
     for (Case c : {Case{"assets/main_store.png", nullptr}, Case{"assets/333_06.png", "click_more_games"}}) {
-        auto o = *h.findImage(c.file);
-        std::string at = std::to_string(o["x"].get<float>()) + " " + std::to_string(o["y"].get<float>());
+        std::string at = centreOf(c.file);
         size_t before = iAds::requests().size();
         h.must("down " + at);
         EXPECT_TRUE(plays(audio()).empty()) << c.file << ": a press does nothing";
