@@ -179,4 +179,29 @@ TEST_F(SdlInputTest, TextFieldTakesTypedUtf8BackspaceAndReturn) {
     EXPECT_EQ(seen, (std::vector<std::string>{"submitted Zo"}));
 }
 
+TEST_F(SdlInputTest, MovieCardEndsOnAClickOrEscapeWithoutTouchingTheGame) {
+    std::vector<std::string> keys;
+    eng::input().addKeyListener([&](const eng::KeyEvent& k) {
+        keys.push_back(k.keyName);
+        return true;
+    });
+    for (Uint32 how : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_KEYDOWN)}) {
+        int ended = 0;
+        backend->playVideo((std::filesystem::temp_directory_path() / "no_such_movie.mov").string(), false, [&] { ++ended; });
+        pump();
+        EXPECT_EQ(ended, 0);
+        if (how == SDL_MOUSEBUTTONDOWN) {
+            mouse(SDL_MOUSEBUTTONDOWN, 320, 240);
+            mouse(SDL_MOUSEBUTTONUP, 320, 240);
+        } else {
+            key(SDL_KEYDOWN, SDLK_ESCAPE);
+            key(SDL_KEYUP, SDLK_ESCAPE);
+        }
+        pump();
+        EXPECT_EQ(ended, 1);
+    }
+    EXPECT_TRUE(touches.empty());
+    EXPECT_TRUE(keys.empty());
+}
+
 }  // namespace

@@ -341,7 +341,14 @@ void SdlBackend::onKey(const SDL_Event& e) {
     if (k == SDLK_ESCAPE) {
         if (e.key.repeat) return;
         if (movie_.active) {
-            if (down) endMovie();
+            if (down) {
+                endMovie();
+                escapeSkippedMovie_ = true;  // its release is not the game's either
+            }
+            return;
+        }
+        if (!down && escapeSkippedMovie_) {
+            escapeSkippedMovie_ = false;
             return;
         }
         eng::input().key({"back", down});

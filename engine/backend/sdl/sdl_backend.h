@@ -85,6 +85,7 @@ private:
     bool closeRequested_ = false;
     bool suspended_ = false;
     bool textInputOn_ = false;
+    bool escapeSkippedMovie_ = false;
     // The finger: a left press inside the content area until its release.
     bool touchDown_ = false;
     bool pressIgnored_ = false;  // began on the letterbox bars
