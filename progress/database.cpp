@@ -161,6 +161,14 @@ void openMemory() {
     createTable();
 }
 
+// Rows of two text columns, in row order.
+template <class Row>
+std::vector<Row> textPairs(const char* sql) {
+    std::vector<Row> out;
+    run(sql, {}, [&](sqlite3_stmt* st) { out.push_back({text(st, 0), text(st, 1)}); });
+    return out;
+}
+
 nlohmann::json cell(sqlite3_stmt* st, int col) {
     switch (sqlite3_column_type(st, col)) {
         case SQLITE_INTEGER: return integer(st, col);
@@ -268,22 +276,14 @@ Golds getMyGolds() {
 
 void updateGolds(int64_t number) { run("UPDATE golds SET param = ? WHERE name = 'mygold'", {number}); }
 
-std::vector<AliveRow> getAlive() {
-    std::vector<AliveRow> out;
-    run("SELECT name, param FROM alives ORDER BY rowid", {},
-        [&](sqlite3_stmt* st) { out.push_back({text(st, 0), text(st, 1)}); });
-    return out;
-}
+std::vector<AliveRow> getAlive() { return textPairs<AliveRow>("SELECT name, param FROM alives ORDER BY rowid"); }
 
 void updateAlive(const std::string& name, const std::string& param) {
     run("UPDATE alives SET param = ? WHERE name = ?", {param, name});
 }
 
 std::vector<PlayerBuyRow> getPlayerBuy() {
-    std::vector<PlayerBuyRow> out;
-    run("SELECT name, isPurchase FROM playerBuy ORDER BY rowid", {},
-        [&](sqlite3_stmt* st) { out.push_back({text(st, 0), text(st, 1)}); });
-    return out;
+    return textPairs<PlayerBuyRow>("SELECT name, isPurchase FROM playerBuy ORDER BY rowid");
 }
 
 void updatePlayerBuy(const std::string& type, const std::string& isPurchase) {

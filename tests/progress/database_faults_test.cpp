@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "progress_fixture.h"
+
+namespace {
+
+using progress_test::anyContains;
+using progress_test::readBytes;
+using progress_test::sql;
+using progress_test::writeBytes;
+namespace fs = std::filesystem;
+
+class DatabaseFaultsTest : public progress_test::ProgressTest {
+protected:
+    // A good file from an earlier session holding 42 gold, closed cleanly.
+    void goodFileWith42Gold() {
+        launch();
+        database::updateGolds(42);
+        database::reset();
+    }
+    static bool playsOnSeedRows() {
+        if (database::getMyGolds().number != 0 || database::getSkillLevel().size() != 5) return false;
+        database::updateGolds(7);  // play goes on in memory
+        return database::getMyGolds().number == 7;
+    }
+    std::vector<std::string> filesInDir() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir())) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(DatabaseFaultsTest, AFileThatIsNoDatabaseIsLeftAlone) {
+    std::string header = std::string("SQLite format 3") + '\0';
+    const std::string contents[] = {
+        std::string(3000, 'x'),
+        "{\"golds\": 100}\n",
+        header + std::string(4096 * 3, '\xA5'),  // the right header over garbage
+    };
+    for (const auto& bytes : contents) {
+        writeBytes(dbFile(), bytes);
+        launch();
+        EXPECT_TRUE(playsOnSeedRows());
+        auto lines = logLines();
+        EXPECT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(anyContains(lines, "cannot use " + dbFile().string()));
+        EXPECT_TRUE(anyContains(lines, "in-memory"));
+        database::reset();
+        EXPECT_EQ(readBytes(dbFile()), bytes);
+        EXPECT_EQ(filesInDir(), std::vector<std::string>{"ovradatabase.db"});
+    }
+}
+
+TEST_F(DatabaseFaultsTest, ADamagedDatabaseIsLeftAlone) {
+    goodFileWith42Gold();
+    std::string bytes = readBytes(dbFile());
+    ASSERT_GT(bytes.size(), 4096u * 3);
+    for (size_t i = 4096; i < 4096 * 3; ++i) bytes[i] = static_cast<char>(i * 7);  // pages 2 and 3
+    writeBytes(dbFile(), bytes);
+    launch();
+    EXPECT_TRUE(playsOnSeedRows());
+    EXPECT_TRUE(anyContains(logLines(), "cannot use"));
+    database::reset();
+    EXPECT_EQ(readBytes(dbFile()), bytes);
+}
+
+TEST_F(DatabaseFaultsTest, AFolderInPlaceOfTheFile) {
+    fs::create_directory(dbFile());
+    launch();
+    EXPECT_TRUE(playsOnSeedRows());
+    EXPECT_TRUE(anyContains(logLines(), "cannot use"));
+    database::reset();
+    EXPECT_TRUE(fs::is_directory(dbFile()));
+    EXPECT_TRUE(fs::is_empty(dbFile()));
+}
+
+TEST_F(DatabaseFaultsTest, ALockedFileIsLeftAloneAfterTheBusyTimeout) {
+    goodFileWith42Gold();
+    // Another process holds the file: rollback journal, exclusive lock, never released meanwhile.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; UPDATE golds SET param = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::string bytes = readBytes(dbFile());
+    launch();
+    EXPECT_TRUE(playsOnSeedRows());
+    auto lines = logLines();
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(anyContains(lines, "locked"));
+    database::reset();
+    EXPECT_EQ(readBytes(dbFile()), bytes);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    launch();
+    EXPECT_EQ(database::getMyGolds().number, 42);
+}
+
+// Runs `check` as a user without the power to ignore file modes (root
+// ignores them), in a child process; true when it reports no problem.
+bool asUnprivilegedUser(const std::function<std::string()>& check) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        std::string problem = check();
+        if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+        _exit(problem.empty() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct ReadOnlyCase {
+    const char* what;
+    mode_t dirMode, fileMode;
+};
+
+TEST_F(DatabaseFaultsTest, ReadOnlyPlacesKeepTheFileAsItIs) {
+    const ReadOnlyCase cases[] = {
+        {"read-only folder", 0555, 0644},
+        {"read-only file", 0777, 0444},
+        {"both", 0555, 0444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        goodFileWith42Gold();
+        std::string bytes = readBytes(dbFile());
+        ASSERT_EQ(::chown(dbFile().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(dbFile().c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(dir().c_str(), c.dirMode), 0);
+        bool ok = asUnprivilegedUser([] {
+            launch();
+            auto lines = logLines();
+            if (lines.size() != 1) return "log lines: " + std::to_string(lines.size());
+            // What the file held stays readable, or the seed rows stand in.
+            auto gold = database::getMyGolds().number;
+            if (gold != 42 && gold != 0) return "gold " + std::to_string(gold.value_or(-1));
+            database::updateGolds(5);
+            database::updateScores("eve", 10);
+            database::reset();
+            return std::string();
+        });
+        ::chmod(dir().c_str(), 0700);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(readBytes(dbFile()), bytes);
+        ::chmod(dbFile().c_str(), 0644);
+    }
+}
+
+}  // namespace
