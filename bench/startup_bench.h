@@ -123,6 +123,11 @@ inline int plainSdlProgram(bool allLibraries) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
+    if (!allLibraries) {
+        // As the game in its benchmark mode: the time to the first frame, no tear-down.
+        std::fflush(nullptr);
+        _exit(0);
+    }
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     if (allLibraries) {

@@ -17,8 +17,8 @@ struct DesktopOptions {
 // presents at the display's refresh (at most 60 Hz) until the game asks to
 // end or the window is closed; the exit notification goes out before it
 // leaves. With a screenshot path it writes that PNG after screenshotAtMs
-// and ends. ZZ_EXIT_AFTER_FIRST_FRAME=1 ends after the first presented
-// frame (start-up benchmark); ZZ_REPORT_TEXTURES=1 logs the bytes of the
+// and ends. ZZ_EXIT_AFTER_FIRST_FRAME=1 ends the process right after the
+// first presented frame (start-up benchmark); ZZ_REPORT_TEXTURES=1 logs the bytes of the
 // decoded textures at exit (memory benchmark). Returns the process exit code.
 int runDesktop(const DesktopOptions& options, std::function<void()> startGame);
 

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "engine/backend/sdl/fonts.h"
@@ -25,9 +28,30 @@ void ensureImageInit() {
     }
 }
 
-SDL_Surface* decode(const std::string& resolvedFile) {
+// Decodes a PNG and, when `format` is given, converts it to that pixel
+// format, so making the texture on the event thread is a plain copy.
+SDL_Surface* decode(const std::string& resolvedFile, Uint32 format) {
     std::string path = eng::resourcePath(resolvedFile).string();
-    return IMG_Load(path.c_str());
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (s && format != SDL_PIXELFORMAT_UNKNOWN && s->format->format != format) {
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, format, 0);
+        if (c) {
+            SDL_FreeSurface(s);
+            s = c;
+        }
+    }
+    return s;
+}
+
+// The texture format SDL_CreateTextureFromSurface picks for pictures with alpha.
+Uint32 alphaFormatOf(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0) return SDL_PIXELFORMAT_UNKNOWN;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        Uint32 f = info.texture_formats[i];
+        if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f)) return f;
+    }
+    return SDL_PIXELFORMAT_UNKNOWN;
 }
 
 Texture toTexture(SDL_Renderer* r, SDL_Surface* s) {
@@ -45,7 +69,9 @@ Texture toTexture(SDL_Renderer* r, SDL_Surface* s) {
 }
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) { ensureImageInit(); }
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer), format_(alphaFormatOf(renderer)) {
+    ensureImageInit();
+}
 
 TextureCache::~TextureCache() {
     for (auto& [file, t] : images_)
@@ -57,7 +83,7 @@ TextureCache::~TextureCache() {
 const Texture& TextureCache::image(const std::string& resolvedFile) {
     auto it = images_.find(resolvedFile);
     if (it != images_.end()) return it->second;
-    SDL_Surface* s = decode(resolvedFile);
+    SDL_Surface* s = decode(resolvedFile, format_);
     if (!s) eng::log("image: cannot load " + resolvedFile + ": " + IMG_GetError());
     return images_.emplace(resolvedFile, toTexture(renderer_, s)).first->second;
 }
@@ -67,20 +93,44 @@ void TextureCache::preload(const std::vector<std::string>& files) {
     for (const auto& f : files)
         if (!images_.count(f) && std::find(todo.begin(), todo.end(), f) == todo.end()) todo.push_back(f);
     if (todo.empty()) return;
-    std::vector<SDL_Surface*> surfaces(todo.size(), nullptr);
+    // Largest first: the longest decode starts at once and the rest fit around it.
+    std::vector<std::pair<uintmax_t, std::string>> bySize;
+    for (auto& f : todo) {
+        std::error_code ec;
+        uintmax_t n = std::filesystem::file_size(eng::resourcePath(f), ec);
+        bySize.emplace_back(ec ? 0 : n, std::move(f));
+    }
+    std::sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Workers decode; this thread makes each texture as soon as its picture is ready.
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<std::pair<size_t, SDL_Surface*>> done;
     std::atomic<size_t> next{0};
     auto worker = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < todo.size();) surfaces[i] = decode(todo[i]);
+        for (size_t i; (i = next.fetch_add(1)) < bySize.size();) {
+            SDL_Surface* s = decode(bySize[i].second, format_);
+            std::lock_guard<std::mutex> lock(mu);
+            done.emplace_back(i, s);
+            cv.notify_one();
+        }
     };
-    size_t threads = std::min<size_t>({todo.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    size_t threads = std::min<size_t>({bySize.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
     std::vector<std::thread> pool;
-    for (size_t i = 1; i < threads; ++i) pool.emplace_back(worker);
-    worker();
-    for (auto& t : pool) t.join();
-    for (size_t i = 0; i < todo.size(); ++i) {
-        if (!surfaces[i]) eng::log("image: cannot load " + todo[i]);
-        images_.emplace(todo[i], toTexture(renderer_, surfaces[i]));
+    for (size_t i = 0; i < threads; ++i) pool.emplace_back(worker);
+    for (size_t made = 0; made < bySize.size();) {
+        std::vector<std::pair<size_t, SDL_Surface*>> batch;
+        {
+            std::unique_lock<std::mutex> lock(mu);
+            cv.wait(lock, [&] { return !done.empty(); });
+            batch.swap(done);
+        }
+        for (auto& [i, surface] : batch) {
+            if (!surface) eng::log("image: cannot load " + bySize[i].second);
+            images_.emplace(bySize[i].second, toTexture(renderer_, surface));
+            ++made;
+        }
     }
+    for (auto& t : pool) t.join();
 }
 
 const Texture& TextureCache::text(uint64_t key, const std::string& text, bool bold, int px) {

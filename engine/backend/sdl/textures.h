@@ -53,6 +53,7 @@ private:
         uint64_t lastFrame = 0;
     };
     SDL_Renderer* renderer_;
+    uint32_t format_;  // decoded pictures are converted to it off the event thread
     std::unordered_map<std::string, Texture> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
     uint64_t frame_ = 0;
