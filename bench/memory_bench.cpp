@@ -3,7 +3,7 @@
 // - headless: a 10-minute autoplay run (virtual time), and its growth over a
 //   1-minute run;
 // - desktop: the window on the dummy driver for a few seconds, less the
-//   textures it decoded (it reports their bytes).
+//   textures and sounds it decoded (it reports their bytes).
 // Each figure is the median of a few runs.
 #include "bench/startup_bench.h"
 
@@ -11,8 +11,10 @@
 
 namespace {
 
+// The median peak of a few runs; `decodedBytes` gets what the desktop reports
+// of its decoded textures and sounds.
 long medianPeak(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-                const std::filesystem::path& scratch, int runs, std::string* err, long* textureBytes = nullptr) {
+                const std::filesystem::path& scratch, int runs, std::string* err, long* decodedBytes = nullptr) {
     std::vector<double> peaks, tex;
     for (int i = 0; i < runs; ++i) {
         bench::ChildResult r = bench::runChild(argv, env, scratch);
@@ -22,9 +24,13 @@ long medianPeak(const std::vector<std::string>& argv, const std::vector<std::pai
         }
         peaks.push_back(static_cast<double>(r.peakKb));
         size_t at = r.stderrText.find("textures: ");
-        if (at != std::string::npos) tex.push_back(std::atof(r.stderrText.c_str() + r.stderrText.find(", ", at) + 2));
+        if (at != std::string::npos) {
+            double texture = std::atof(r.stderrText.c_str() + r.stderrText.find(", ", at) + 2);
+            size_t sound = r.stderrText.find("sounds: ", at);
+            tex.push_back(texture + (sound == std::string::npos ? 0 : std::atof(r.stderrText.c_str() + sound + 8)));
+        }
     }
-    if (textureBytes) *textureBytes = static_cast<long>(bench::median(tex));
+    if (decodedBytes) *decodedBytes = static_cast<long>(bench::median(tex));
     return static_cast<long>(bench::median(peaks));
 }
 
@@ -51,10 +57,10 @@ int main(int argc, char** argv) {
     long shortRun = longRun < 0 ? -1 : medianPeak(headless(std::min(1.0, minutes), "h2"), env, scratch, 1, &err);
     auto desktopEnv = env;
     desktopEnv.push_back({"ZZ_REPORT_TEXTURES", "1"});
-    long textureBytes = 0;
+    long decodedBytes = 0;
     std::string shot = (scratch / "shot.png").string();
     long desktop = medianPeak({game.string(), "--data-dir", (scratch / "d").string(), "--screenshot", shot, "--at", "4000"},
-                              desktopEnv, scratch, 3, &err, &textureBytes);
+                              desktopEnv, scratch, 3, &err, &decodedBytes);
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
 
@@ -70,8 +76,8 @@ int main(int argc, char** argv) {
     if (desktop < 0) {
         std::printf("  desktop run failed: %s\n", err.c_str());
     } else {
-        double tex = static_cast<double>(textureBytes) / (1024.0 * 1024.0);
-        std::printf("  desktop window, 4 s                      %7.1f MB   textures %.1f MB   above plain less textures: %+.1f MB\n",
+        double tex = static_cast<double>(decodedBytes) / (1024.0 * 1024.0);
+        std::printf("  desktop window, 4 s                      %7.1f MB   decoded textures+sounds %.1f MB   above plain less those: %+.1f MB\n",
                     desktop / 1024.0, tex, desktop / 1024.0 - plain / 1024.0 - tex);
     }
     return 0;

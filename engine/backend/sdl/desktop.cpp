@@ -94,7 +94,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
         if (envIs("ZZ_REPORT_TEXTURES", "1")) {  // for the memory benchmark
             TextureCache& t = backend.sceneRenderer().textures();
             eng::log("textures: " + std::to_string(t.imageCount() + t.textCount()) + " decoded, " +
-                     std::to_string(t.bytes()) + " bytes");
+                     std::to_string(t.bytes()) + " bytes; sounds: " + std::to_string(backend.mixer().bytes()) + " bytes");
         }
         eng::setBackend(nullptr);
     }

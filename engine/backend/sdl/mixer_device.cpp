@@ -123,6 +123,13 @@ void MixerDevice::update() {
     }
 }
 
+size_t MixerDevice::bytes() const {
+    size_t n = 0;
+    for (const Sound& s : sounds_)
+        if (s.chunk) n += s.chunk->alen;
+    return n;
+}
+
 bool MixerDevice::isPlaying(int channel) {
     if (!open_ || !validChannel(channel)) return false;
     return waiting_[channel - 1].soundId >= 0 || Mix_Playing(channel - 1) != 0;

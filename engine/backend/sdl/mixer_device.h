@@ -33,6 +33,8 @@ public:
     void setMuted(bool muted);
     // Starts the plays that waited for their decoding; once per frame.
     void update();
+    // Bytes of decoded sound held.
+    size_t bytes() const;
 
 private:
     struct Sound {
