@@ -1,0 +1,98 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display/scene.h"
+#include "engine/input/touch_router.h"
+#include "game/fieldObjects.h"
+#include "game/movieclip.h"
+#include "ui/ui.h"
+
+// The state of the one run of the game screen, shared by the game's modules.
+namespace gameView {
+
+inline constexpr float kBaseDistance = 150;
+inline constexpr float kReach = kBaseDistance + 30;      // at full ring size
+inline constexpr float kChainStep = kBaseDistance - 30;  // the starting chain
+inline constexpr int kTimerSlots = 10;
+// Positions are sums of floats: a node scrolled onto the centre line may sit
+// a hair above it, and must still count as on it.
+inline constexpr float kCentreSlack = 0.01f;
+inline bool aboveCentre(float y, float contentHeight) {
+    return y < contentHeight / 2 - kCentreSlack;
+}
+inline constexpr int kGuideSlot = 10;  // slots are numbered from 1
+
+struct Skill {
+    std::string skillname;
+    int level = 0;
+};
+
+struct RunState {
+    double height = 0;  // the score; kept between runs
+    std::string mode = "normal";
+    int autoJumps = 0;
+    bool jumpLock = false;
+    bool isPaused = false;
+    bool pausedBySuspend = false;
+    bool offerShowing = false;
+    bool frozen = false;
+    bool continued = false;
+    eng::TweenId toolTween = 0;
+    bool toolInterrupted = false;
+    std::optional<std::string> activeTool;
+    uint64_t toolStartedAt = 0, pausedAt = 0;
+    std::vector<uint64_t> toolElapsed;
+    eng::TweenId countdownTween = 0;
+    std::vector<Skill> skills;  // "yellow", "green", "blue", "purple", "alive"
+    eng::Ref<movieclip::Anim> ring;
+    eng::Ref<game::Plane> plane;
+    std::array<eng::TimerId, kTimerSlots> timerSlots{};
+
+    eng::Ref<eng::Group> backGroup, nodeGroup, hudGroup, topGroup;
+    // Every moving object of the field is in exactly one of these.
+    std::vector<eng::Ref<game::Decoration>> decorations;
+    std::vector<eng::Ref<game::NodeSprite>> nodeSprites;
+    std::vector<eng::Ref<game::Node>> nodes;  // oldest first
+    std::vector<eng::Ref<eng::DisplayObject>> extras;
+    std::vector<eng::Ref<eng::DisplayObject>> bombs;
+
+    eng::Ref<ui::Button> pauseButton;
+    eng::Ref<eng::Text> scoreLabel;
+    eng::Ref<eng::Image> guideWords, guideHand;
+    eng::Ref<eng::Image> whaleOverlay;
+    eng::Ref<eng::Rect> boltedLayer;  // the bolted tool's touch layer
+
+    eng::ListenerId frameListener = 0, musicListener = 0, planeRunListener = 0;
+    eng::TimerId pulseTimer = 0;
+};
+
+// The run (the module's state).
+RunState& run();
+
+// The payload of "virusEvent".
+struct VirusEvent {
+    eng::Ref<game::Node> target;
+};
+
+// The jump: the touch listener of every node's hit area.
+bool moveHandler(eng::TouchEvent& event);
+// One node of a kind at (x, y); nothing for "bomb" (its body is the bombs' own).
+eng::Ref<game::Node> createNode(const std::string& kind, float x, float y);
+// The rows above the field, called at every jump with the touched node's position.
+void createRows(float x0, float y0);
+void createChainNode();
+
+void restartCountdown();
+void shrinkRing();
+void ringToFull();
+void countdownOver();
+// Takes down everything the run made; only `height` is left.
+void removeAll();
+void changeMusic(const eng::FrameEvent& event);
+void frameHandler(const eng::FrameEvent& event);
+
+}  // namespace gameView

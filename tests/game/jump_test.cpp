@@ -1,0 +1,311 @@
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include "game/curve.h"
+#include "game_fixture.h"
+
+namespace {
+
+class Jump : public GameRun {
+  protected:
+    void SetUp() override { enterRun(); }
+
+    // A point above the centre, at a distance in [lo, hi), that no node's hit area covers,
+    // so a tap there reaches only a node made on it.
+    std::optional<eng::Point> freePoint(float lo, float hi) {
+        for (float y = H() / 2 - 20; y > -60; y -= 3) {
+            for (float x = 10; x < W() - 10; x += 3) {
+                const float d = std::hypot(x - W() / 2, y - H() / 2);
+                if (d < lo || d >= hi) continue;
+                bool covered = false;
+                for (auto& ref : run().nodes)
+                    if (game::Node* n = ref.get(); n && std::abs(n->x - x) < 62 && std::abs(n->y - y) < 62)
+                        covered = true;
+                if (!covered) return eng::Point{x, y};
+            }
+        }
+        return std::nullopt;
+    }
+    game::Node& nodeOnFreePoint(float lo, float hi) {
+        auto p = freePoint(lo, hi);
+        EXPECT_TRUE(p) << "no free point at " << lo << ".." << hi;
+        if (!p) p = eng::Point{W() / 2, H() / 2 - 100};
+        return make("normal", p->x, p->y);
+    }
+    std::vector<nlohmann::json> plays() {
+        std::vector<nlohmann::json> out;
+        const nlohmann::json dump = h.must("dump audio");
+        for (const auto& e : dump["events"])
+            if (e["op"] == "play") out.push_back(e);
+        return out;
+    }
+    static bool played(const std::vector<nlohmann::json>& plays, int channel, const std::string& file) {
+        return std::any_of(plays.begin(), plays.end(), [&](const nlohmann::json& e) {
+            return e["channel"] == channel && e["file"] == file;
+        });
+    }
+    std::string tapAt(const game::Node& n) { return std::to_string(n.x) + " " + std::to_string(n.y); }
+};
+
+struct Condition {
+    const char* name;
+    const char* mode;
+    int autoJumps;
+    bool synthetic;
+    bool far;
+    bool bolted;
+    bool jumps;
+};
+
+class JumpConditions : public Jump, public testing::WithParamInterface<Condition> {};
+
+TEST_P(JumpConditions, DecideWhetherATouchJumps) {
+    const Condition c = GetParam();
+    game::Node& near = make("normal", W() / 2 + 50, H() / 2 - 80);
+    game::Node& far = make("normal", W() / 2, H() / 2 - 220);
+    run().mode = c.mode;
+    run().autoJumps = c.autoJumps;
+    if (c.bolted) run().boltedLayer = eng::scene().newRect(nullptr, W() / 2, H() / 2, 320, 480);
+    game::Node& target = c.far ? far : near;
+    const float before = float(run().height);
+    EXPECT_EQ(touch(target, eng::TouchPhase::Began, c.synthetic), c.jumps);
+    EXPECT_EQ(run().jumpLock, c.jumps);
+    EXPECT_EQ(target.isAlive, !c.jumps);
+    EXPECT_FLOAT_EQ(float(run().height), before + (c.jumps ? H() / 2 - target.y : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JumpConditions,
+    testing::Values(Condition{"NormalInReach", "normal", 0, false, false, false, true},
+                    Condition{"NormalOutOfReach", "normal", 0, false, true, false, false},
+                    Condition{"SyntheticStillNeedsReach", "normal", 0, true, true, false, false},
+                    Condition{"SprintRefusesThePlayer", "green", 3, false, false, false, false},
+                    Condition{"SprintJumpsAnyDistance", "green", 3, true, true, false, true},
+                    Condition{"GreenAfterSprintSyntheticAnyDistance", "green", 0, true, true, false, true},
+                    Condition{"GreenAfterSprintPlayerNeedsReach", "green", 0, false, true, false, false},
+                    Condition{"BlackRefusesAll", "black", 0, false, false, false, false},
+                    Condition{"BlackRefusesSynthetic", "black", 0, true, false, false, false},
+                    Condition{"BoltedLayerSkipsReach", "normal", 1, false, true, true, true}),
+    [](const testing::TestParamInfo<Condition>& info) { return std::string(info.param.name); });
+
+TEST_F(Jump, OnlyTheBeganPhaseOfALiveNodeAboveTheCentreJumps) {
+    game::Node& n = make("normal", W() / 2 + 30, H() / 2 - 90);
+    for (auto phase : {eng::TouchPhase::Moved, eng::TouchPhase::Ended, eng::TouchPhase::Cancelled})
+        EXPECT_FALSE(touch(n, phase));
+    n.isAlive = false;
+    EXPECT_FALSE(touch(n));
+    game::Node& onLine = make("normal", W() / 2 + 60, H() / 2);
+    EXPECT_FALSE(touch(onLine));
+    EXPECT_FALSE(touch(*run().nodes.front().get()));  // the centre node
+    EXPECT_EQ(run().height, 0);
+    EXPECT_FALSE(run().jumpLock);
+}
+
+TEST_F(Jump, OutOfReachPlaysTheTouchSoundsAndTheEatAnimationButDoesNotJump) {
+    game::Node& far = nodeOnFreePoint(185, 240);
+    ASSERT_FALSE(eng::audio().isPlaying(10) || eng::audio().isPlaying(11));
+    h.tap(far.x, far.y);
+    EXPECT_EQ(run().height, 0);
+    EXPECT_TRUE(far.isAlive);
+    const auto p = plays();
+    EXPECT_TRUE(played(p, 10, "music/button_start.mp3"));
+    EXPECT_TRUE(played(p, 11, "music/moving.mp3"));
+    h.wait(250);
+    EXPECT_EQ(h.state()["plane"]["sequence"], "planeEat");
+    h.wait(1000);
+    EXPECT_EQ(h.state()["plane"]["sequence"], "planeRun");  // back to its loop
+}
+
+TEST_F(Jump, TapWithinReachScrollsTheNodeToTheCentreAndAddsItsHeight) {
+    game::Node& n = nodeOnFreePoint(60, 170);
+    eng::Ref<game::Node> ref(n);
+    const float dx = W() / 2 - n.x, dy = H() / 2 - n.y;
+    const float spriteX = n.spriteNode->x;
+    h.tap(n.x, n.y);
+    auto s = h.state();
+    EXPECT_DOUBLE_EQ(s["height"].get<double>(), double(dy));
+    EXPECT_EQ(s["score"], std::to_string(int(std::floor(dy))));
+    EXPECT_EQ(s["mode"], "normal");
+    h.wait(1100);
+    ASSERT_TRUE(ref);
+    EXPECT_FLOAT_EQ(ref->x, W() / 2);
+    EXPECT_FLOAT_EQ(ref->y, H() / 2);
+    EXPECT_FLOAT_EQ(ref->spriteNode->x, spriteX + dx);
+    EXPECT_FALSE(ref->hasTouchListener());
+    EXPECT_FALSE(run().jumpLock);
+    EXPECT_EQ(ref->spriteNode->currentFrame().sheet->file, "assets/bubble.png");
+}
+
+TEST_F(Jump, ScoreLabelShowsTheHeightRoundedDown) {
+    game::Node& n = make("normal", W() / 2 + 10, H() / 2 - 100.75f);
+    ASSERT_TRUE(touch(n));
+    EXPECT_DOUBLE_EQ(run().height, 100.75);
+    EXPECT_EQ(run().scoreLabel->text(), "100");
+}
+
+TEST_F(Jump, SecondTouchDuringTheScrollIsIgnored) {
+    game::Node& a = make("normal", W() / 2 + 40, H() / 2 - 60);
+    game::Node& b = make("normal", W() / 2 - 40, H() / 2 - 100);
+    ASSERT_TRUE(touch(a));
+    const double height = run().height;
+    EXPECT_FALSE(touch(b));
+    h.wait(20);  // one tick: the nodes are still moving
+    EXPECT_TRUE(run().jumpLock);
+    EXPECT_FALSE(touch(b));
+    EXPECT_EQ(run().height, height);
+    EXPECT_TRUE(b.isAlive);
+    h.wait(50);
+    EXPECT_FALSE(run().jumpLock);
+}
+
+TEST_F(Jump, TwoFingersOnTwoNodesMakeOneJump) {
+    game::Node& a = nodeOnFreePoint(60, 170);
+    game::Node& b = nodeOnFreePoint(60, 170);
+    const std::string atA = tapAt(a), atB = tapAt(b);
+    const float ay = a.y, by = b.y;
+    h.must("down " + atA + " 1");
+    h.must("down " + atB + " 2");
+    h.must("up " + atA + " 1");
+    h.must("up " + atB + " 2");
+    EXPECT_NE(a.isAlive, b.isAlive);
+    EXPECT_DOUBLE_EQ(run().height, double(H() / 2 - (a.isAlive ? by : ay)));
+}
+
+TEST_F(Jump, ATouchHeldAcrossTheJumpMakesNoOtherJump) {
+    game::Node& a = nodeOnFreePoint(60, 170);
+    h.must("down " + tapAt(a));
+    const double height = run().height;
+    h.wait(1200);
+    // Move the finger over other nodes, then lift it.
+    for (auto& ref : run().nodes)
+        if (game::Node* n = ref.get(); n && n->y < H() / 2) h.must("move " + tapAt(*n));
+    h.must("up " + std::to_string(W() / 2) + " 100");
+    EXPECT_EQ(run().height, height);
+}
+
+TEST_F(Jump, NodesAtOrBelowTheCentreStopListening) {
+    for (int i = 0; i < 4; ++i) {
+        game::Node* n = nodeAt(60, 175);
+        ASSERT_TRUE(n);
+        ASSERT_TRUE(touch(*n));
+        h.wait(100);
+    }
+    for (auto& ref : run().nodes) {
+        const game::Node& n = *ref.get();
+        if (!gameView::aboveCentre(n.my, H())) {
+            EXPECT_FALSE(n.hasTouchListener()) << n.my;
+        } else if (n.type != "black") {
+            EXPECT_TRUE(n.hasTouchListener()) << n.my;
+        }
+        EXPECT_LE(n.my, H());
+    }
+    for (auto& ref : run().nodeSprites) {
+        if (!gameView::aboveCentre(ref->my, H())) {
+            EXPECT_LT(ref->alpha, 1.0f);
+        }
+    }
+}
+
+TEST_F(Jump, CulledObjectsLeaveTheirListsAndTheScene) {
+    std::vector<eng::Ref<game::Node>> early(run().nodes.begin(), run().nodes.end());
+    for (int i = 0; i < 12; ++i) {
+        game::Node* n = nodeAt(60, 175);
+        ASSERT_TRUE(n);
+        ASSERT_TRUE(touch(*n));
+        h.wait(300);
+    }
+    EXPECT_FALSE(early.front());  // the centre node went off the bottom
+    for (auto& ref : run().nodes) ASSERT_TRUE(ref);
+    for (auto& ref : run().nodeSprites) {
+        ASSERT_TRUE(ref);
+        EXPECT_LE(ref->y, H() + 10 + 200);  // at most one jump's scroll past the threshold
+    }
+    for (auto& ref : run().extras) ASSERT_TRUE(ref);
+    for (auto& ref : run().decorations) ASSERT_TRUE(ref);
+}
+
+TEST_F(Jump, FreshRunCannotEndBeforeItsFirstJump) {
+    h.wait(60000);
+    auto s = h.state();
+    EXPECT_DOUBLE_EQ(s["ring"].get<double>(), 1.0);
+    EXPECT_EQ(s["countdown"], false);
+    EXPECT_FALSE(logged("[gameView] countdownOver"));
+}
+
+TEST_F(Jump, FirstPlainLandingRemovesTheHandAtOnceAndTheWords3000msLater) {
+    ASSERT_TRUE(h.findImage("assets/guide_hand.png"));
+    ASSERT_TRUE(touch(*nodeAt(60, 175)));
+    EXPECT_FALSE(h.findImage("assets/guide_hand.png"));
+    EXPECT_TRUE(h.findImage("assets/guide_words.png"));
+    EXPECT_NE(run().timerSlots[gameView::kGuideSlot - 1], 0u);
+    h.wait(2950);
+    EXPECT_TRUE(h.findImage("assets/guide_words.png"));
+    h.wait(100);
+    EXPECT_FALSE(h.findImage("assets/guide_words.png"));
+    EXPECT_EQ(run().timerSlots[gameView::kGuideSlot - 1], 0u);
+}
+
+TEST_F(Jump, RingShrinksOver5000msAfterAPlainLandingThenTheCountdownIsOver) {
+    run().ring->xScale = run().ring->yScale = 0.5f;  // as if mid-countdown
+    ASSERT_TRUE(touch(*nodeAt(60, 90)));
+    h.wait(200);
+    EXPECT_FLOAT_EQ(run().ring->xScale, 1.0f);  // back to full first
+    h.wait(2500);
+    EXPECT_NEAR(run().ring->xScale, 0.55, 0.01);
+    EXPECT_FLOAT_EQ(run().ring->yScale, run().ring->xScale);
+    EXPECT_FALSE(logged("[gameView] countdownOver"));
+    h.wait(2550);
+    EXPECT_FLOAT_EQ(run().ring->xScale, 0.1f);
+    EXPECT_TRUE(logged("[gameView] countdownOver"));
+    // The run stands: still the game screen, and nothing is in reach any more.
+    EXPECT_EQ(h.state()["screen"], "gameView");
+    if (game::Node* n = nodeAt(30, 175)) {
+        EXPECT_FALSE(touch(*n));
+    }
+}
+
+TEST_F(Jump, EachPlainLandingRestartsTheCountdown) {
+    ASSERT_TRUE(touch(*nodeAt(60, 175)));
+    h.wait(4000);
+    const float shrunk = run().ring->xScale;
+    EXPECT_LT(shrunk, 0.5f);
+    ASSERT_TRUE(touch(make("normal", W() / 2 + 20, H() / 2 - 30)));
+    h.wait(2000);
+    EXPECT_FALSE(logged("[gameView] countdownOver"));
+    EXPECT_GT(run().ring->xScale, shrunk);
+}
+
+TEST_F(Jump, TheCharacterTurnsTowardsItsTargetButStaysAtTheCentre) {
+    game::Node& n = make("normal", W() / 2 + 80, H() / 2 - 80);
+    ASSERT_TRUE(touch(n));
+    h.wait(300);
+    const game::Plane& plane = *run().plane.get();
+    EXPECT_NEAR(plane.rotation, 45, 0.5);
+    EXPECT_FLOAT_EQ(plane.x, W() / 2);
+    EXPECT_FLOAT_EQ(plane.y, H() / 2);
+    EXPECT_EQ(plane.parent(), run().topGroup.get());
+    const eng::Group& top = *run().topGroup.get();
+    EXPECT_EQ(top.child(top.numChildren() - 1), &plane);  // on top of its group
+}
+
+TEST_F(Jump, RandomTouchesNeverBreakTheRun) {
+    std::mt19937 rng(99);
+    auto between = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    static const char* kPhases[] = {"down", "move", "up", "cancel"};
+    for (int i = 0; i < 600; ++i) {
+        const std::string at = std::to_string(between(-20, int(W()) + 20)) + " " +
+                               std::to_string(between(-20, int(H()) + 20)) + " " +
+                               std::to_string(between(1, 3));
+        h.must(std::string(kPhases[between(0, 3)]) + " " + at);
+        if (between(1, 10) == 1) h.wait(uint64_t(between(0, 400)));
+    }
+    h.wait(200);
+    EXPECT_FALSE(run().jumpLock);
+    EXPECT_GE(run().height, 0);
+    for (auto& ref : run().nodes) ASSERT_TRUE(ref);
+    for (auto& ref : run().nodeSprites) ASSERT_TRUE(ref);
+    EXPECT_EQ(h.state()["screen"], "gameView");
+}
+
+}  // namespace
