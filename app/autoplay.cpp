@@ -22,6 +22,7 @@ struct Bot {
     bool fingerDown = false;
     float x = 0, y = 0;
     uint64_t nextLookMs = 0;
+    uint64_t lastFrame = 0;
 };
 Bot& bot() {
     static Bot b;
@@ -105,14 +106,15 @@ void inRun() {
 
 void autoplayTick() {
     Bot& b = bot();
+    // The engine was started afresh (tests do it in one process): forget the old game.
+    if (eng::frameCount() < b.lastFrame) b = Bot{};
+    b.lastFrame = eng::frameCount();
     const uint64_t now = eng::nowMs();
     if (b.fingerDown) {
         eng::input().touch(eng::TouchPhase::Ended, b.x, b.y);
         b.fingerDown = false;
         return;
     }
-    // A fresh start (the clock went back) forgets the old wait.
-    if (b.nextLookMs > now + 60000) b.nextLookMs = 0;
     if (now < b.nextLookMs) return;
     const std::string& screen = currentScreen();
     if (screen == "gameView")

@@ -7,6 +7,7 @@
 
 #include "engine/display/scene.h"
 #include "engine/input/touch_router.h"
+#include "engine/system/tick.h"
 #include "game/fieldObjects.h"
 #include "game/movieclip.h"
 #include "ui/ui.h"

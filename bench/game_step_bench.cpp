@@ -1,0 +1,160 @@
+// The climb, headless, with the player bot: how much virtual time a wall
+// minute buys, and what one game step costs at a low height and in the
+// densest band, with the heap allocations of steady-state frames.
+//
+//   build/bench/game_step_bench [--minutes M] [--frames N] [--seed S]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/automation_hooks.h"
+#include "engine/backend/headless/harness.h"
+#include "engine/system/log.h"
+#include "game/runState.h"
+
+namespace {
+
+// Counts every operator new while `counting` is set (this thread only runs the game).
+std::atomic<bool> counting{false};
+std::atomic<uint64_t> allocations{0};
+
+void* allocate(std::size_t n) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return allocate(n);
+}
+void* operator new[](std::size_t n) {
+    return allocate(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    double minutes = 30;  // virtual minutes for the throughput figure
+    int frames = 6000;    // frames sampled per height
+    int seed = 5;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--minutes"))
+            o.minutes = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--frames"))
+            o.frames = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--seed"))
+            o.seed = std::atoi(argv[i + 1]);
+    }
+    return o;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// A fresh game, the bot on, the run entered from the menu.
+void startClimb(eng::headless::Harness& h, int seed) {
+    h.must("seed " + std::to_string(seed));
+    h.session().setAutoplay(true);
+    h.start();
+    h.wait(2000);
+    if (h.state()["screen"] != "gameView") std::fprintf(stderr, "the bot did not enter a run\n");
+}
+
+void throughput(const Options& o) {
+    eng::headless::Harness h{app::automationHooks()};
+    startClimb(h, o.seed);
+    const double start = gameView::run().height;
+    const uint64_t virtualMs = uint64_t(o.minutes * 60000);
+    const auto t0 = Clock::now();
+    for (uint64_t done = 0; done < virtualMs; done += 60000) {
+        h.session().advance(std::min<uint64_t>(60000, virtualMs - done));
+        eng::takeLogLines();  // the recorded lines would pile up
+    }
+    const double wallMin = std::chrono::duration<double>(Clock::now() - t0).count() / 60;
+    std::printf(
+        "throughput: %.1f virtual minutes in %.2f wall seconds = %.0f virtual minutes per wall minute "
+        "(climbed %.0f, screen %s)\n",
+        o.minutes, wallMin * 60, o.minutes / wallMin, gameView::run().height - start,
+        h.state()["screen"].get<std::string>().c_str());
+}
+
+void frameCost(const Options& o, const char* label, double height) {
+    eng::headless::Harness h{app::automationHooks()};
+    startClimb(h, o.seed);
+    if (height > 0) {
+        gameView::run().height = height;
+        h.wait(20000);  // the rows made since come from that height's band
+    }
+    std::vector<double> all, steady;
+    uint64_t steadyAllocs = 0, steadyWithAllocs = 0, maxSteady = 0;
+    for (int i = 0; i < o.frames; ++i) {
+        const double before = gameView::run().height;
+        allocations = 0;
+        counting = true;
+        const auto t0 = Clock::now();
+        h.session().tick();
+        const auto t1 = Clock::now();
+        counting = false;
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        all.push_back(us);
+        // A jump frame makes rows and tweens; every other frame is steady.
+        if (gameView::run().height == before && !gameView::run().jumpLock) {
+            steady.push_back(us);
+            steadyAllocs += allocations;
+            maxSteady = std::max<uint64_t>(maxSteady, allocations);
+            if (allocations) ++steadyWithAllocs;
+        }
+        if (i % 600 == 0) eng::takeLogLines();
+    }
+    const auto& r = gameView::run();
+    std::printf("%s (height %.0f, %zu nodes, %zu sprites, %zu extras, %zu bombs):\n", label, r.height,
+                r.nodes.size(), r.nodeSprites.size(), r.extras.size(), r.bombs.size());
+    std::printf("  all %zu frames:    median %.1f us, p99 %.1f us, max %.1f us\n", all.size(),
+                percentile(all, 0.5), percentile(all, 0.99), percentile(all, 1));
+    std::printf(
+        "  steady %zu frames: median %.1f us, p99 %.1f us; allocations %.3f per frame, %llu frames with any "
+        "(at most %llu)\n",
+        steady.size(), percentile(steady, 0.5), percentile(steady, 0.99),
+        steady.empty() ? 0.0 : double(steadyAllocs) / double(steady.size()),
+        (unsigned long long)steadyWithAllocs, (unsigned long long)maxSteady);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parse(argc, argv);
+    eng::setLogToStderr(false);
+    throughput(o);
+    frameCost(o, "low height", 0);
+    frameCost(o, "densest band", 110000);
+    return 0;
+}
