@@ -44,10 +44,6 @@ eng::Handle owner() {
     return run().backGroup.handle();
 }
 
-eng::TimerId& slot(int n) {
-    return run().timerSlots[size_t(n - 1)];
-}
-
 void showScore() {
     if (eng::Text* label = run().scoreLabel.get())
         label->setText(std::to_string((long long)std::floor(run().height)));
@@ -175,15 +171,11 @@ void plainLanding() {
     if (eng::Image* hand = r.guideHand.get()) {
         hand->removeSelf();
         r.guideHand.reset();
-        slot(kGuideSlot) = eng::timers().after(
-            kGuideWordsMs,
-            [] {
-                RunState& s = run();
-                if (eng::Image* words = s.guideWords.get()) words->removeSelf();
-                s.guideWords.reset();
-                slot(kGuideSlot) = 0;
-            },
-            owner());
+        slotTimer(kGuideSlot, kGuideWordsMs, [] {
+            RunState& s = run();
+            if (eng::Image* words = s.guideWords.get()) words->removeSelf();
+            s.guideWords.reset();
+        });
     }
     if (!r.toolTween) {
         eng::tweens().cancel(r.countdownTween);
@@ -221,6 +213,21 @@ RunState& run() {
     return s;
 }
 
+void slotTimer(int n, uint32_t delayMs, std::function<void()> action) {
+    if (n < 1 || n > kTimerSlots) {
+        eng::log("[gameView] no timer slot " + std::to_string(n));
+        return;
+    }
+    const size_t i = size_t(n - 1);
+    run().timerSlots[i] = eng::timers().start(
+        delayMs, 1,
+        [i, action = std::move(action)](const eng::TimerEvent& e) {
+            if (run().timerSlots[i] == e.id) run().timerSlots[i] = 0;
+            action();
+        },
+        owner());
+}
+
 eng::Ref<game::Node> createNode(const std::string& kind, float x, float y) {
     return nodeField::createNode(kind, x, y);
 }
@@ -244,6 +251,13 @@ void createChainNode() {
     createNode("normal", nx, ny - 20);
 }
 
+namespace {
+// A whole number within 10 units of v.
+float near(float v) {
+    return float(eng::randomInt(int(std::ceil(v - 10)), int(std::floor(v + 10))));
+}
+}  // namespace
+
 void createRows(float, float y0) {
     RunState& r = run();
     const game::Node* newest = r.nodes.empty() ? nullptr : r.nodes.back().get();
@@ -255,9 +269,8 @@ void createRows(float, float y0) {
         for (int c = 0; c <= 10; ++c) {
             const float x = 1.5f * w - float(c) * w / 5;
             if (eng::randomInt(0, 99) <= 17) continue;
-            const int cx = int(std::lround(x)), cy = int(std::lround(y));
-            const float nx = float(eng::randomInt(cx - 10, cx + 10)) + shift;
-            const float ny = float(eng::randomInt(cy - 10, cy + 10));
+            const float nx = near(x) + shift;
+            const float ny = near(y);
             createNode(nodeField::drawKind(), nx, ny);
         }
     }

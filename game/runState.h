@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ eng::Ref<game::Node> createNode(const std::string& kind, float x, float y);
 // The rows above the field, called at every jump with the touched node's position.
 void createRows(float x0, float y0);
 void createChainNode();
+
+// A one-shot delayed action of the run in slot n (1 to 10): the slot holds the
+// latest timer of its kind and is emptied when that one fires.
+void slotTimer(int slot, uint32_t delayMs, std::function<void()> action);
 
 void restartCountdown();
 void shrinkRing();

@@ -309,3 +309,23 @@ TEST_F(Jump, RandomTouchesNeverBreakTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Jump, TimerSlotHoldsTheLatestTimerOfItsKindUntilItFires) {
+    int fired = 0;
+    gameView::slotTimer(5, 100, [&] { fired += 1; });
+    gameView::slotTimer(5, 300, [&] { fired += 10; });
+    const eng::TimerId latest = run().timerSlots[4];
+    h.wait(150);
+    EXPECT_EQ(fired, 1);  // the older one was not cancelled
+    EXPECT_EQ(run().timerSlots[4], latest);
+    h.wait(200);
+    EXPECT_EQ(fired, 11);
+    EXPECT_EQ(run().timerSlots[4], 0u);
+    gameView::slotTimer(11, 10, [&] { fired = -1; });
+    h.wait(50);
+    EXPECT_EQ(fired, 11);
+}
+
+}  // namespace
