@@ -3,7 +3,7 @@
 // HMAC-SHA-512 values, so that a damaged or edited pair is caught on load.
 //
 //   auto [data, valid] = SafeData::create("gc");
-//   data.data()["signIn"] = true;   // or data.set("signIn", true)
+//   data["signIn"] = true;   // or data.set("signIn", true)
 //   data.save();
 //
 // An Instance is a handle: copies share one record, like the game's tables.
@@ -76,6 +76,7 @@ public:
     // Plain field reads and writes; no key checks (saving still applies its rules).
     Record& data();
     const Record& data() const;
+    Value& operator[](const Key& key) { return data()[key]; }
     // Nothing once destroyed or before create.
     const Reserved* reserved() const;
 

@@ -200,10 +200,10 @@ void load() {
                  "); the file is left as it is and this session plays on an in-memory store.");
         openMemory();
     }
-    if (!s.exitListener)
-        s.exitListener = eng::lifecycle().add([](eng::SystemEvent e) {
-            if (e == eng::SystemEvent::Exit) close();
-        });
+    if (s.exitListener) eng::lifecycle().remove(s.exitListener);
+    s.exitListener = eng::lifecycle().add([](eng::SystemEvent e) {
+        if (e == eng::SystemEvent::Exit) close();
+    });
 }
 
 void close() {

@@ -104,19 +104,22 @@ TEST_F(DatabaseFaultsTest, ALockedFileIsLeftAloneAfterTheBusyTimeout) {
     EXPECT_EQ(database::getMyGolds().number, 42);
 }
 
-// Runs `check` as a user without the power to ignore file modes (root
-// ignores them), in a child process; true when it reports no problem.
-bool asUnprivilegedUser(const std::function<std::string()>& check) {
+constexpr uid_t kNobody = 65534;
+constexpr int kCannotDropRoot = 3;
+
+// Runs `check` in a child process as a user bound by file modes (root
+// ignores them); the child's exit code: 0 when `check` found no problem.
+int asUnprivilegedUser(const std::function<std::string()>& check) {
     pid_t pid = fork();
     if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(kCannotDropRoot);
         std::string problem = check();
         if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
         _exit(problem.empty() ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
 struct ReadOnlyCase {
@@ -134,10 +137,12 @@ TEST_F(DatabaseFaultsTest, ReadOnlyPlacesKeepTheFileAsItIs) {
         SCOPED_TRACE(c.what);
         goodFileWith42Gold();
         std::string bytes = readBytes(dbFile());
-        ASSERT_EQ(::chown(dbFile().c_str(), 65534, 65534), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(::chown(dbFile().c_str(), kNobody, kNobody), 0);
+        }
         ASSERT_EQ(::chmod(dbFile().c_str(), c.fileMode), 0);
         ASSERT_EQ(::chmod(dir().c_str(), c.dirMode), 0);
-        bool ok = asUnprivilegedUser([] {
+        int exitCode = asUnprivilegedUser([] {
             launch();
             auto lines = logLines();
             if (lines.size() != 1) return "log lines: " + std::to_string(lines.size());
@@ -150,7 +155,8 @@ TEST_F(DatabaseFaultsTest, ReadOnlyPlacesKeepTheFileAsItIs) {
             return std::string();
         });
         ::chmod(dir().c_str(), 0700);
-        EXPECT_TRUE(ok);
+        if (exitCode == kCannotDropRoot) GTEST_SKIP() << "cannot drop root here";
+        EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(readBytes(dbFile()), bytes);
         ::chmod(dbFile().c_str(), 0644);
     }

@@ -60,7 +60,7 @@ TEST_F(SafeDataTest, FreshInstallIsEmptyAndTheFirstSuspendWritesBoth) {
     EXPECT_TRUE(d.data().empty());
     EXPECT_TRUE(eng::openAlerts().empty());
     EXPECT_FALSE(fs::exists(json()));
-    d.data()["signIn"] = true;
+    d["signIn"] = true;
     eng::lifecycle().notify(eng::SystemEvent::Suspend);
     EXPECT_EQ(readBytes(json()), R"({"signIn":true})");
     auto h = nlohmann::json::parse(readBytes(hash()));
