@@ -33,7 +33,7 @@ bench: build
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
+	@cmake --build --preset fuzz -j $(JOBS) --target safedata_fuzz
 	@bash scripts/fuzz.sh
 
 install: build
