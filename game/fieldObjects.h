@@ -7,12 +7,10 @@
 // The moving objects of a run, as engine objects with the game's own fields.
 namespace game {
 
-// Where the scroll is taking an object. The move tween is kept so that a
-// newer scroll replaces it (the newer one would win anyway).
+// Where the scroll is taking an object.
 struct Model {
     virtual ~Model() = default;
     float mx = 0, my = 0;
-    eng::TweenId moveTween = 0;
 };
 
 // A node's sprite: the resting dot and its burst.
@@ -35,8 +33,11 @@ class Node : public eng::Circle, public Model {
     eng::Ref<Squid> squid;
 };
 
-// A background decoration; it has no model position (it trails the scroll).
-class Decoration : public eng::Image, public Model {};
+// A background decoration: it has no model position, it trails the scroll.
+class Decoration : public eng::Image {
+  public:
+    eng::TweenId moveTween = 0;
+};
 
 // The jump line and the virus line.
 class PathLine : public eng::Line, public Model {};

@@ -71,20 +71,17 @@ void planeEat() {
         r.planeRunListener = eng::ticks().add(planeRunHandler);
 }
 
-// The scroll: a new one replaces a move still under way (it would win anyway).
-void moveTo(eng::DisplayObject& obj, game::Model& model, float x, float y, uint32_t ms, eng::Easing easing,
-            bool unlocks = false) {
-    if (model.moveTween) eng::tweens().cancel(model.moveTween);
+// The scroll. Tweens apply in start order, so a newer move wins over one
+// still under way and the older one is left to run out.
+eng::TweenId moveTo(eng::DisplayObject& obj, float x, float y, uint32_t ms, eng::Easing easing,
+                    std::function<void()> done = {}) {
     eng::TweenSpec spec;
     spec.x = x;
     spec.y = y;
     spec.timeMs = ms;
     spec.easing = easing;
-    spec.onComplete = [h = obj.handle(), unlocks] {
-        if (unlocks) run().jumpLock = false;
-        if (auto* m = dynamic_cast<game::Model*>(eng::scene().resolve(h))) m->moveTween = 0;
-    };
-    model.moveTween = eng::tweens().to(obj.handle(), std::move(spec));
+    spec.onComplete = std::move(done);
+    return eng::tweens().to(obj.handle(), std::move(spec));
 }
 
 template <class T>
@@ -95,7 +92,7 @@ void moveList(std::vector<eng::Ref<T>>& list, float dx, float dy, uint32_t ms, e
         if (!obj || !model) continue;
         model->mx += dx;
         model->my += dy;
-        moveTo(*obj, *model, model->mx, model->my, ms, easing);
+        moveTo(*obj, model->mx, model->my, ms, easing);
     }
 }
 
@@ -104,7 +101,10 @@ void scroll(float dx, float dy) {
     const bool automatic = r.autoJumps > 0;
     for (const auto& ref : r.decorations) {
         game::Decoration* d = ref.get();
-        if (d) moveTo(*d, *d, d->x + dx, d->y + dy - 50, 5000, eng::Easing::OutExpo);  // a slower parallax
+        if (!d) continue;
+        // A slower parallax. Its long moves would pile up, so a newer one replaces the last.
+        eng::tweens().cancel(d->moveTween);
+        d->moveTween = moveTo(*d, d->x + dx, d->y + dy - 50, 5000, eng::Easing::OutExpo);
     }
     const eng::Easing trail = automatic ? eng::Easing::Linear : eng::Easing::OutExpo;
     const uint32_t trailMs = automatic ? 500 : 1000;
@@ -118,7 +118,8 @@ void scroll(float dx, float dy) {
         if (!node) continue;
         node->mx += dx;
         node->my += dy;
-        moveTo(*node, *node, node->mx, node->my, automatic ? 10 : 50, eng::Easing::Linear, true);
+        moveTo(*node, node->mx, node->my, automatic ? 10 : 50, eng::Easing::Linear,
+               [] { run().jumpLock = false; });
         moving = true;
     }
     if (!moving) r.jumpLock = false;
