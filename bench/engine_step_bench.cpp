@@ -67,14 +67,14 @@ uint64_t clockAt(uint64_t frame) { return frame * 1000 / 60; }
 
 // A tween that starts its successor when it ends, as the game's bobbing nodes do.
 void bob(eng::Handle target, int i) {
-    eng::TweenSpec spec;
-    spec.x = float((i * 37) % 320);
-    spec.y = float((i * 53) % 480);
-    spec.alpha = (i % 2) ? 0.5f : 1.0f;
-    spec.timeMs = 400 + uint32_t(i % 7) * 150;
-    spec.easing = (i % 3) ? eng::Easing::Linear : eng::Easing::OutExpo;
-    spec.onComplete = [target, i] { bob(target, i + 1); };
-    eng::tweens().to(target, std::move(spec));
+    eng::TweenSpec params;
+    params.x = float((i * 37) % 320);
+    params.y = float((i * 53) % 480);
+    params.alpha = (i % 2) ? 0.5f : 1.0f;
+    params.timeMs = 400 + uint32_t(i % 7) * 150;
+    params.easing = (i % 3) ? eng::Easing::Linear : eng::Easing::OutExpo;
+    params.onComplete = [target, i] { bob(target, i + 1); };
+    eng::tweens().to(target, std::move(params));
 }
 
 void build(const Field& f, const std::filesystem::path& resources) {

@@ -75,13 +75,13 @@ void planeEat() {
 // still under way and the older one is left to run out.
 eng::TweenId moveTo(eng::DisplayObject& obj, float x, float y, uint32_t ms, eng::Easing easing,
                     std::function<void()> done = {}) {
-    eng::TweenSpec spec;
-    spec.x = x;
-    spec.y = y;
-    spec.timeMs = ms;
-    spec.easing = easing;
-    spec.onComplete = std::move(done);
-    return eng::tweens().to(obj.handle(), std::move(spec));
+    eng::TweenSpec params;
+    params.x = x;
+    params.y = y;
+    params.timeMs = ms;
+    params.easing = easing;
+    params.onComplete = std::move(done);
+    return eng::tweens().to(obj.handle(), std::move(params));
 }
 
 template <class T>
@@ -142,10 +142,10 @@ void cull() {
     removeIf(r.nodeSprites, [h](game::NodeSprite& s) {
         if (!aboveCentre(s.my, h) && !s.faded) {
             s.faded = true;
-            eng::TweenSpec spec;
-            spec.alpha = 0.2f;
-            spec.timeMs = 200;
-            eng::tweens().to(s.handle(), std::move(spec));
+            eng::TweenSpec params;
+            params.alpha = 0.2f;
+            params.timeMs = 200;
+            eng::tweens().to(s.handle(), std::move(params));
         }
         return s.y > h + 10;
     });
@@ -188,11 +188,11 @@ void ringTween(float scale, uint32_t ms, std::function<void()> then) {
     RunState& r = run();
     movieclip::Anim* ring = r.ring.get();
     if (!ring) return;
-    eng::TweenSpec spec;
-    spec.xScale = spec.yScale = scale;
-    spec.timeMs = ms;
-    spec.onComplete = std::move(then);
-    r.countdownTween = eng::tweens().to(ring->handle(), std::move(spec));
+    eng::TweenSpec params;
+    params.xScale = params.yScale = scale;
+    params.timeMs = ms;
+    params.onComplete = std::move(then);
+    r.countdownTween = eng::tweens().to(ring->handle(), std::move(params));
 }
 
 void guide(float handX, float handY) {

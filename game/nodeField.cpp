@@ -165,16 +165,16 @@ void pulseNodes() {
         if (!sprite || sprite->y <= 0) continue;
         if (eng::randomInt(1, 10) <= 8) continue;
         sprite->shake = true;
-        eng::TweenSpec spec;
-        spec.xScale = spec.yScale = sprite->baseScale * 0.8f;
-        spec.timeMs = 300;
-        spec.onComplete = [ref] {
+        eng::TweenSpec params;
+        params.xScale = params.yScale = sprite->baseScale * 0.8f;
+        params.timeMs = 300;
+        params.onComplete = [ref] {
             game::NodeSprite* s = ref.get();
             if (!s || !s->shake) return;
             s->xScale = s->yScale = s->baseScale;
             s->shake = false;
         };
-        eng::tweens().to(sprite->handle(), std::move(spec));
+        eng::tweens().to(sprite->handle(), std::move(params));
     }
 }
 

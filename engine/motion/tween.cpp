@@ -34,17 +34,17 @@ float& property(DisplayObject& o, int p) {
 
 }  // namespace
 
-TweenId TweenRunner::to(Handle target, TweenSpec spec) {
+TweenId TweenRunner::to(Handle target, TweenSpec params) {
     Tween t{};
     t.id = next_++;
     t.target = target;
-    t.owner = spec.owner;
+    t.owner = params.owner;
     t.startMs = eng::nowMs();
     // Start values are taken now, not at the first step.
     DisplayObject* obj = target.valid() ? scene().resolve(target) : nullptr;
     for (int p = 0; p < kProps; ++p) t.from[p] = obj ? property(*obj, p) : 0;
     if (target.valid() && !obj) t.cancelled = true;  // gone already: ends quietly
-    t.spec = std::move(spec);
+    t.params = std::move(params);
     tweens_.push_back(std::move(t));
     return tweens_.back().id;
 }
@@ -90,20 +90,20 @@ void TweenRunner::step(uint64_t nowMs) {
             }
         }
         const uint64_t elapsed = nowMs > t.startMs ? nowMs - t.startMs : 0;
-        const bool done = elapsed >= t.spec.timeMs;
-        const float k = done ? 1.0f : ease(t.spec.easing, float(double(elapsed) / double(t.spec.timeMs)));
+        const bool done = elapsed >= t.params.timeMs;
+        const float k = done ? 1.0f : ease(t.params.easing, float(double(elapsed) / double(t.params.timeMs)));
         if (obj) {
             for (int p = 0; p < kProps; ++p) {
-                const std::optional<float>& to = targetValue(t.spec, p);
+                const std::optional<float>& to = targetValue(t.params, p);
                 if (!to) continue;
                 property(*obj, p) = done ? *to : t.from[p] + (*to - t.from[p]) * k;
             }
         }
         if (done) {
             t.cancelled = true;
-            if (t.spec.onComplete) {
+            if (t.params.onComplete) {
                 // Moved out: the callback may start tweens and grow the vector.
-                auto fn = std::move(t.spec.onComplete);
+                auto fn = std::move(t.params.onComplete);
                 fn();
             }
         }

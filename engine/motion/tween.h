@@ -22,7 +22,7 @@ struct TweenSpec {
 // one property the later one wins. A tween whose target is gone ends quietly.
 class TweenRunner {
 public:
-    TweenId to(Handle target, TweenSpec spec);
+    TweenId to(Handle target, TweenSpec params);
     void cancel(TweenId id);  // harmless when already done or cancelled
     void cancelTarget(Handle target);
     void cancelOwnedBy(Handle owner);
@@ -36,7 +36,7 @@ private:
         TweenId id;
         Handle target;
         Handle owner;
-        TweenSpec spec;
+        TweenSpec params;
         uint64_t startMs;
         float from[6];
         bool cancelled = false;

@@ -24,11 +24,11 @@ TEST(Easing, EndsAreExactAndOutExpoRunsAhead) {
 TEST_F(MotionTest, TweenRunsFromTheValueAtCreationAndCompletesExactlyThenCalls) {
     auto& r = scene().newRect(nullptr, 10, 0, 1, 1);
     float seenAtComplete = -1;
-    eng::TweenSpec spec;
-    spec.x = 110;
-    spec.timeMs = 100;
-    spec.onComplete = [&] { seenAtComplete = r.x; };
-    eng::TweenId id = tweens().to(r.handle(), std::move(spec));
+    eng::TweenSpec params;
+    params.x = 110;
+    params.timeMs = 100;
+    params.onComplete = [&] { seenAtComplete = r.x; };
+    eng::TweenId id = tweens().to(r.handle(), std::move(params));
     r.x = 1000;  // a later change does not move the start
     eng::stepFrame(50);
     EXPECT_FLOAT_EQ(r.x, 60);
@@ -62,16 +62,16 @@ TEST_F(MotionTest, CompletionMayRemoveItsTargetAndStartTweens) {
     auto& r = scene().newRect(nullptr, 0, 0, 1, 1);
     eng::Handle h = r.handle();
     eng::TweenId next = 0;
-    eng::TweenSpec spec;
-    spec.alpha = 0;
-    spec.timeMs = 10;
-    spec.onComplete = [&] {
+    eng::TweenSpec params;
+    params.alpha = 0;
+    params.timeMs = 10;
+    params.onComplete = [&] {
         scene().remove(h);
         eng::TweenSpec wait;
         wait.timeMs = 0;
         next = tweens().to({}, wait);
     };
-    tweens().to(h, spec);
+    tweens().to(h, params);
     eng::stepFrame(10);
     EXPECT_EQ(scene().resolve(h), nullptr);
     EXPECT_TRUE(tweens().isRunning(next));  // started during the pass: runs from the next one
@@ -85,13 +85,13 @@ TEST_F(MotionTest, TweenEndsQuietlyWhenItsTargetOrOwnerIsGone) {
     auto& r = scene().newRect(&screen, 0, 0, 1, 1);
     auto& other = scene().newRect(nullptr, 0, 0, 1, 1);
     int completions = 0;
-    eng::TweenSpec spec;
-    spec.x = 100;
-    spec.timeMs = 100;
-    spec.onComplete = [&] { ++completions; };
-    eng::TweenId onTarget = tweens().to(r.handle(), spec);
-    spec.owner = screen.handle();
-    eng::TweenId owned = tweens().to(other.handle(), spec);
+    eng::TweenSpec params;
+    params.x = 100;
+    params.timeMs = 100;
+    params.onComplete = [&] { ++completions; };
+    eng::TweenId onTarget = tweens().to(r.handle(), params);
+    params.owner = screen.handle();
+    eng::TweenId owned = tweens().to(other.handle(), params);
     eng::TweenSpec pause;
     pause.timeMs = 50;
     pause.owner = screen.handle();
@@ -109,12 +109,12 @@ TEST_F(MotionTest, TweenEndsQuietlyWhenItsTargetOrOwnerIsGone) {
 TEST_F(MotionTest, CancelOwnedByEndsOnlyThatOwnersTweensAndTimers) {
     auto& a = scene().newGroup();
     auto& b = scene().newGroup();
-    eng::TweenSpec spec;
-    spec.timeMs = 100;
-    spec.owner = a.handle();
-    eng::TweenId ta = tweens().to({}, spec);
-    spec.owner = b.handle();
-    eng::TweenId tb = tweens().to({}, spec);
+    eng::TweenSpec params;
+    params.timeMs = 100;
+    params.owner = a.handle();
+    eng::TweenId ta = tweens().to({}, params);
+    params.owner = b.handle();
+    eng::TweenId tb = tweens().to({}, params);
     eng::TimerId ma = timers().after(50, [] {}, a.handle());
     eng::TimerId mb = timers().after(50, [] {}, b.handle());
     tweens().cancelOwnedBy(a.handle());
@@ -181,10 +181,10 @@ TEST_F(MotionTest, TimerAndTweenStartedBeforeTheFramesTimersCountFromTheFramesTi
     eng::stepFrame(100);
     eng::postToEventThread([&] {  // runs at the start of the 116 frame, as input does
         timers().after(10, [&] { fired.push_back(eng::nowMs()); });
-        eng::TweenSpec spec;
-        spec.x = 100;
-        spec.timeMs = 100;
-        tweens().to(r.handle(), spec);
+        eng::TweenSpec params;
+        params.x = 100;
+        params.timeMs = 100;
+        tweens().to(r.handle(), params);
     });
     eng::stepFrame(116);
     EXPECT_EQ(r.x, 0);

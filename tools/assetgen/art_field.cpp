@@ -62,13 +62,17 @@ void drawDot(cairo_t* cr, int kind, double cx, double cy, double r) {
     cairo_fill(cr);
 }
 
+// The dot sits small in its frame: about the node's touch circle, with
+// room around it for the burst to spread into.
+constexpr double kDotRadius = 26;
+
 Painter dotSheet() {
-    return [](cairo_t* cr, const Cell& c) { drawDot(cr, c.frame, c.w / 2, c.h / 2, 34); };
+    return [](cairo_t* cr, const Cell& c) { drawDot(cr, c.frame, c.w / 2, c.h / 2, kDotRadius); };
 }
 
 Painter bubbleSheet() {
     return [](cairo_t* cr, const Cell& c) {
-        const double cx = c.w / 2, cy = c.h / 2, r = 34;
+        const double cx = c.w / 2, cy = c.h / 2, r = kDotRadius;
         if (c.frame == 1) {
             circle(cr, cx, cy, r);
             fillR(cr, cx - 10, cy - 12, r * 1.3, lighter(pal::sky, 0.6), pal::aqua, 0.35, 0.55);
