@@ -415,8 +415,10 @@ ojson AutomationSession::cmdKey(Args& a) {
     a.done();
     auto handled = std::make_shared<bool>(false);
     deliver([name, handled] {
-        *handled = input().key({name, true});
-        input().key({name, false});
+        // Handlers may act on either phase (the back key acts on key-up).
+        bool down = input().key({name, true});
+        bool up = input().key({name, false});
+        *handled = down || up;
     });
     return ojson{{"ok", true}, {"handled", *handled}};
 }
