@@ -135,7 +135,7 @@ void toggleFan() {
 }
 
 void play() {
-    eng::audio().play(eng::audio().load(channels::kStartSound), channels::kClick);
+    channels::click(channels::kStartSound);
     gameView::new_();
     leave();
 }

@@ -1,5 +1,7 @@
 #include "ui/ui.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 
 namespace ui {
@@ -18,9 +20,23 @@ void showPressed(Button& b, bool pressed) {
     if (eng::Image* def = b.defaultImage.get()) def->isVisible = !pressed;
 }
 
+// The box spans both looks, shown or hidden: a touch near the rim of a normal
+// image larger than its pressed one (the menu's more-apps button) stays inside
+// while the smaller pressed look shows.
+eng::Bounds boxOf(const Button& b) {
+    eng::Bounds box = b.contentBounds();
+    for (const eng::Image* img : {b.defaultImage.get(), b.overImage.get()}) {
+        if (!img) continue;
+        eng::Bounds i = img->contentBounds();
+        box = {std::min(box.xMin, i.xMin), std::min(box.yMin, i.yMin), std::max(box.xMax, i.xMax),
+               std::max(box.yMax, i.yMax)};
+    }
+    return box;
+}
+
 void report(Button& b, const char* phase, const eng::TouchEvent& ev) {
     if (!b._onEvent) return;
-    eng::Bounds box = b.contentBounds();
+    eng::Bounds box = boxOf(b);
     ButtonEvent rec;
     rec.phase = phase;
     rec.id = b._id;
@@ -48,7 +64,7 @@ bool handleTouch(eng::Ref<Button> self, eng::TouchEvent& ev) {
     }
     if (!b->isFocus) return true;
 
-    bool inside = b->contentBounds().contains(ev.x, ev.y);
+    bool inside = boxOf(*b).contains(ev.x, ev.y);
     if (ev.phase == eng::TouchPhase::Moved) {
         showPressed(*b, inside);
         return true;

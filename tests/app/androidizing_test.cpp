@@ -58,9 +58,22 @@ TEST_F(BackKey, ReturnPreloadsAdvertsAndStays) {
 
 TEST_F(BackKey, ExitPreloadsAdvertsAndEndsTheApp) {
     h.must("key back");
+    size_t before = googleCall::calls().size();  // start-up caches once too
     h.must("alert 2");
+    EXPECT_EQ(googleCall::calls().size(), before + 1);
     EXPECT_EQ(googleCall::calls().back(), "ads cache");
     EXPECT_TRUE(eng::exitRequested());
+}
+
+TEST_F(BackKey, ClosedWithoutAButtonItCachesNothingAndIsForgotten) {
+    h.must("key back");
+    size_t before = googleCall::calls().size();
+    eng::cancelAlert(eng::openAlerts().at(0).id);
+    EXPECT_EQ(googleCall::calls().size(), before);
+    EXPECT_FALSE(androidizing::alertOpen());
+    EXPECT_FALSE(eng::exitRequested());
+    h.must("key back");
+    EXPECT_EQ(alerts().size(), 1u);
 }
 
 TEST_F(BackKey, OtherKeysAndKeyDownAreLeftToTheSystem) {

@@ -81,6 +81,25 @@ TEST_F(MainView, PlacesEveryButtonAtItsPlaceAndSize) {
     for (const auto& f : kFan) EXPECT_FALSE(shown(f)) << f;
 }
 
+TEST_F(MainView, DrawsTheButtonsInTheOrderTheyWereMade) {
+    launch("iphone");
+    auto imagesInDrawingOrder = [&] {
+        std::vector<std::string> out;
+        for (const auto& o : h.scene())
+            if (o["kind"] == "image") out.push_back(o["file"]);
+        return out;
+    };
+    tapImage("assets/btn_music.png");  // the sound-off image shows, in the sound-on one's place
+    tapImage("assets/main_setting.png");
+    h.wait(400);
+    EXPECT_EQ(imagesInDrawingOrder(),
+              (std::vector<std::string>{"assets/main_bg.png", "assets/btn_movie.png", "assets/btn_music_1.png",
+                                        "assets/main_play.png", "assets/333_06.png", "assets/main_setting.png",
+                                        "assets/main_store.png", "assets/main_help.png", "assets/main_ranking.png",
+                                        "assets/btn_freegame.png", "assets/main_facebook.png",
+                                        "assets/btn_moregames.png"}));
+}
+
 TEST_F(MainView, EveryButtonShowsItsPressedLookWhileHeld) {
     launch();
     struct Look {

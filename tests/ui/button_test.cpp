@@ -118,6 +118,22 @@ TEST_F(ButtonTest, EdgesOfTheBoxCountAsInside) {
     }
 }
 
+TEST_F(ButtonTest, ASmallerPressedLookKeepsTheBoxOfTheNormalOne) {
+    ui::ButtonOptions o;
+    o.defaultSrc = "assets/333_06.png";
+    o.defaultX = o.defaultY = 80;
+    o.overSrc = "assets/333_08.png";
+    o.overX = o.overY = 60;
+    o.onEvent = [this](const ui::ButtonEvent& e) { events.push_back(e); };
+    o.x = o.y = 100;
+    ui::newButton(nullptr, std::move(o));
+    touch("down", 135, 100);  // on the 80-unit normal image, off the 60-unit pressed one
+    touch("up", 135, 100);
+    ASSERT_EQ(phases(), (std::vector<std::string>{"press", "release"}));
+    EXPECT_FLOAT_EQ(events[1].x, 75);
+    EXPECT_FLOAT_EQ(events[1].y, 40);
+}
+
 TEST_F(ButtonTest, WithoutOverImageTheLookNeverChanges) {
     ui::Button& b = make(false);
     EXPECT_FALSE(b.overImage);
