@@ -81,7 +81,9 @@ void updatePlayerType(const std::string& type, int64_t param);
 Scores getScores();
 void updateScores(const std::string& name, int64_t score);
 
-int64_t getLastScore();  // 0 when the row is missing
+// The last run's score, a whole number like every score; 0 when the row is
+// missing, so callers compute with it directly in either case.
+int64_t getLastScore();
 void setLastScore(int64_t score);
 
 RatePass getRatePass();

@@ -180,27 +180,33 @@ TEST_F(SafeDataTest, DeveloperModeVerifiesNothing) {
 }
 
 TEST_F(SafeDataTest, AnsweringTheAlertEndsTheAppWithoutSaving) {
+    const std::string badHash = R"({"encrypt":"x","value":"y"})";  // ERROR:3
     for (int button : {1, 2}) {
         SCOPED_TRACE(button);
         savedPair(false);
-        fs::remove(hash());
+        writeBytes(hash(), badHash);
+        const std::string saved = readBytes(json());
         Instance d = create("gc").instance;
         d.set("name", "changed");
         ASSERT_EQ(eng::openAlerts().size(), 1u);
         ASSERT_TRUE(eng::answerAlert(eng::openAlerts()[0].id, button));
         EXPECT_TRUE(eng::exitRequested());
         eng::lifecycle().notify(eng::SystemEvent::Exit);
-        EXPECT_FALSE(fs::exists(hash()));  // nothing was saved
-        if (button == 1) EXPECT_NE(readBytes(json()).find("\"bo\""), std::string::npos);
+        EXPECT_EQ(readBytes(hash()), badHash);  // nothing was saved; the hash file stays either way
+        if (button == 1) EXPECT_EQ(readBytes(json()), saved);
         else EXPECT_FALSE(fs::exists(json()));  // "Fix it!" wipes the data file
         relaunchModule();
     }
-    // After the wipe the next launch starts empty and writes both files afresh.
+    // After the wipe the next launch starts empty, the old hash file beside it
+    // not looked at, and its first save writes both files afresh.
     auto [d, valid] = create("gc");
     EXPECT_TRUE(valid);
     EXPECT_TRUE(d.data().empty());
+    EXPECT_TRUE(eng::openAlerts().empty());
+    d.set("k", 1);
     d.save();
-    EXPECT_TRUE(fs::exists(json()) && fs::exists(hash()));
+    relaunchModule();
+    EXPECT_TRUE(create("gc").valid);
 }
 
 TEST_F(SafeDataTest, BesideTheResourcesOnlyOkIsOffered) {
