@@ -1,5 +1,7 @@
 #include "game/movieclip.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "engine/engine.h"
@@ -44,21 +46,19 @@ void Anim::play(const PlayOptions& o) {
     loopsDone_ = 0;
     remove_ = false;
     hadOptions_ = true;
-    if (o.startFrame) {
-        startFrame_ = int(*o.startFrame);
-        if (*o.startFrame < 1 || *o.startFrame > n) startFrame_ = 1;
-    }
-    if (o.endFrame) {
-        endFrame_ = int(*o.endFrame);
-        if (*o.endFrame < 1 || *o.endFrame > n) endFrame_ = n;
-    }
-    if (o.loop) loop_ = *o.loop < 0 ? 0 : int(*o.loop);
+    // Written as "not inside" so that NaN falls back too.
+    auto inside = [n](double f) { return f >= 1 && f <= n; };
+    if (o.startFrame) startFrame_ = inside(*o.startFrame) ? int(*o.startFrame) : 1;
+    if (o.endFrame) endFrame_ = inside(*o.endFrame) ? int(*o.endFrame) : n;
+    if (o.loop) loop_ = *o.loop > 0 ? int(std::min(*o.loop, double(INT_MAX))) : 0;
     if (o.remove) remove_ = *o.remove;
     start();
 }
 
 void Anim::play() {
     stop();
+    // Stepping may have left another image than the start frame on show.
+    show(current_, false);
     if (!hadOptions_) {
         startFrame_ = 1;
         endFrame_ = frameCount();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/automation_hooks.h"
 #include "engine/backend/headless/harness.h"
 #include "engine/engine.h"
@@ -62,7 +64,9 @@ TEST_F(MovieClip, OutOfRangeFramesFallBackToTheWholeStrip) {
                           {5, 2, {1, 2, 1, 2}},
                           {3, 0, {3, 4, 3, 4}},
                           {3, 5, {3, 4, 3, 4}},
-                          {3, 2, {3, 4, 1, 2, 3}}};
+                          {3, 2, {3, 4, 1, 2, 3}},
+                          {std::nan(""), std::nan(""), {1, 2, 3, 4, 1}},
+                          {-INFINITY, INFINITY, {1, 2, 3, 4, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
         anim->play(frames(c.start, c.end));
@@ -85,6 +89,17 @@ TEST_F(MovieClip, PlayWithoutOptionsAtFirstRunsThroughAllFrames) {
     std::vector<int> seen = shown();
     for (int i = 0; i < 5; ++i) seen.push_back(tick());
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 1, 2}));
+}
+
+TEST_F(MovieClip, PlayWithoutOptionsWhileSteppingShowsOnlyTheStartFrame) {
+    anim->play();
+    tick();
+    tick();
+    anim->play();
+    EXPECT_EQ(shown(), std::vector<int>{1});
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) seen.push_back(tick());
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 1}));
 }
 
 TEST_F(MovieClip, TwoLoopsOverAllFramesStopOnTheLast) {
