@@ -6,6 +6,7 @@
 #include "app/screens.h"
 #include "app/startup.h"
 #include "game/gameView.h"
+#include "progress/SafeData.h"
 #include "screens/mainView.h"
 
 namespace app {
@@ -26,6 +27,7 @@ void resetAll() {
     iAds::reset();
     googleCall::reset();
     database::reset();
+    SafeData::reset();
 }
 
 nlohmann::json dumpState() {
