@@ -11,6 +11,7 @@ namespace game {
 struct Model {
     virtual ~Model() = default;
     float mx = 0, my = 0;
+    eng::TweenId moveTween = 0;  // the scroll's latest move of it
 };
 
 // A node's sprite: the resting dot and its burst.

@@ -71,8 +71,7 @@ void planeEat() {
         r.planeRunListener = eng::ticks().add(planeRunHandler);
 }
 
-// The scroll. Tweens apply in start order, so a newer move wins over one
-// still under way and the older one is left to run out.
+// The scroll: every object moves from where it is to its model position.
 eng::TweenId moveTo(eng::DisplayObject& obj, float x, float y, uint32_t ms, eng::Easing easing,
                     std::function<void()> done = {}) {
     eng::TweenSpec params;
@@ -92,7 +91,10 @@ void moveList(std::vector<eng::Ref<T>>& list, float dx, float dy, uint32_t ms, e
         if (!obj || !model) continue;
         model->mx += dx;
         model->my += dy;
-        moveTo(*obj, model->mx, model->my, ms, easing);
+        // The later move wins only while both run: a fast one ending first would
+        // hand the object back to a slow one still heading for the old place.
+        eng::tweens().cancel(model->moveTween);
+        model->moveTween = moveTo(*obj, model->mx, model->my, ms, easing);
     }
 }
 

@@ -144,6 +144,25 @@ TEST_F(Jump, ScoreLabelShowsTheHeightRoundedDown) {
     EXPECT_EQ(run().scoreLabel->text(), "100");
 }
 
+TEST_F(Jump, AFastAutomaticMoveRightAfterAPlainOneEndsWhereTheModelIs) {
+    ASSERT_TRUE(touch(make("normal", W() / 2 + 30, H() / 2 - 100)));
+    h.wait(100);
+    // A sprint's jump: 500 ms moves, shorter than the 1000 ms ones still under way.
+    run().mode = "green";
+    run().autoJumps = 3;
+    ASSERT_TRUE(touch(make("normal", W() / 2 - 30, H() / 2 - 120), eng::TouchPhase::Began, true));
+    h.wait(1100);
+    for (auto& ref : run().nodeSprites) {
+        EXPECT_FLOAT_EQ(ref->x, ref->mx);
+        EXPECT_FLOAT_EQ(ref->y, ref->my);
+    }
+    for (auto& ref : run().extras) {
+        const auto* model = dynamic_cast<const game::Model*>(ref.get());
+        ASSERT_TRUE(model);
+        EXPECT_FLOAT_EQ(ref->y, model->my);
+    }
+}
+
 TEST_F(Jump, SecondTouchDuringTheScrollIsIgnored) {
     game::Node& a = make("normal", W() / 2 + 40, H() / 2 - 60);
     game::Node& b = make("normal", W() / 2 - 40, H() / 2 - 100);
