@@ -144,6 +144,28 @@ TEST_F(Jump, ScoreLabelShowsTheHeightRoundedDown) {
     EXPECT_EQ(run().scoreLabel->text(), "100");
 }
 
+TEST_F(Jump, ScrollTimingsFollowTheAutomaticJumps) {
+    struct Case {
+        int autoJumps;
+        bool lockedAt20ms;
+        float spriteShareAt250ms;  // of the way, at a quarter of the plain 1000 ms
+    };
+    const Case cases[] = {{0, true, 1 - std::pow(2.0f, -2.5f)}, {3, false, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoJumps);
+        h.wait(1200);
+        run().mode = c.autoJumps ? "green" : "normal";
+        run().autoJumps = c.autoJumps;
+        game::Node& n = make("normal", W() / 2 + 40, H() / 2 - 100);
+        game::NodeSprite& sprite = *n.spriteNode.get();
+        ASSERT_TRUE(touch(n, eng::TouchPhase::Began, c.autoJumps > 0));
+        h.wait(20);
+        EXPECT_EQ(run().jumpLock, c.lockedAt20ms);
+        h.wait(230);
+        EXPECT_NEAR((H() / 2 - 100 - sprite.y) / -100, c.spriteShareAt250ms, 0.03);
+    }
+}
+
 TEST_F(Jump, AFastAutomaticMoveRightAfterAPlainOneEndsWhereTheModelIs) {
     ASSERT_TRUE(touch(make("normal", W() / 2 + 30, H() / 2 - 100)));
     h.wait(100);
