@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,21 @@ struct Options {
     std::string screenshot;
     uint64_t atMs = 1000;
 };
+
+// Plain decimal digits. Left to itself the option parser reads "-1" as a huge
+// number and "010" as octal.
+CLI::Validator wholeNumber() {
+    return CLI::Validator(
+        [](std::string& text) {
+            uint64_t v = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (ec != std::errc() || end != text.data() + text.size())
+                return "Value " + text + " is not a whole number below 2^64";
+            text = std::to_string(v);
+            return std::string();
+        },
+        "");
+}
 
 // Assets beside the binary (the build tree) or in ../share/zubzubs (installed);
 // otherwise the build tree the binary was made in.
@@ -107,8 +123,9 @@ int runHeadless(const Options& opt) {
 
     std::ifstream file;
     if (!opt.script.empty()) {
-        file.open(opt.script);
-        if (!file) {
+        std::error_code ec;
+        if (!fs::is_directory(opt.script, ec)) file.open(opt.script);
+        if (!file.is_open()) {
             std::cerr << "zubzubs: cannot read the script " << opt.script << "\n";
             return 2;
         }
@@ -181,7 +198,9 @@ int main(int argc, char** argv) {
     fullscreen->excludes(window);
     cli.add_option("--data-dir", opt.dataDir, "Where progress is kept (default: ~/.local/share/zubzubs; headless: a fresh temporary dir)")
         ->type_name("DIR");
-    cli.add_option("--seed", opt.seed, "Seed the random generator for a reproducible run")->type_name("N");
+    cli.add_option("--seed", opt.seed, "Seed the random generator for a reproducible run")
+        ->transform(wholeNumber())
+        ->type_name("N");
     cli.add_option("--device", opt.device, "Platform preset: " + [] {
         std::string names;
         for (const auto& n : eng::platformPresetNames()) names += (names.empty() ? "" : ", ") + n;
@@ -193,10 +212,20 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     cli.add_flag("--autoplay", opt.autoplay, "Headless: a bot plays; prints one JSON result at the end");
     cli.add_option("--minutes", opt.minutes, "Headless autoplay: how many minutes of virtual time (default 1)")
-        ->check(CLI::Range(0.0, 1440.0).description(""))
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double v = 0;
+                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+                // Comparisons are false for NaN, which would run for ever.
+                bool ok = ec == std::errc() && end == text.data() + text.size() && v >= 0 && v <= 1440;
+                return ok ? std::string() : "Value " + text + " is not a number from 0 to 1440";
+            },
+            ""))
         ->type_name("M");
     cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the screen to FILE (see --at)")->type_name("FILE");
-    cli.add_option("--at", opt.atMs, "When to take the --screenshot, in ms after start (default 1000)")->type_name("MS");
+    cli.add_option("--at", opt.atMs, "When to take the --screenshot, in ms after start (default 1000)")
+        ->transform(wholeNumber())
+        ->type_name("MS");
 
     try {
         cli.parse(argc, argv);

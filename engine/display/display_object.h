@@ -75,6 +75,8 @@ public:
         ++listenerVersion_;
     }
     bool hasTouchListener() const { return static_cast<bool>(touchListener_); }
+    // Changes whenever the listener is set or cleared.
+    uint32_t listenerVersion() const { return listenerVersion_; }
     // Calls the listener directly (synthetic touches). False when none or not handled.
     bool dispatchTouch(TouchEvent& ev);
 

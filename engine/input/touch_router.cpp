@@ -23,23 +23,30 @@ void collect(const Group& g, float x, float y, std::vector<Handle>& out) {
     }
 }
 
-// Calls `visit` for each object in the order a touch at (x, y) is offered:
-// a hit object, then its enclosing groups, then what lies beneath; each
-// object once. Stops when visit returns true.
-template <class Visit>
-void offer(float x, float y, Visit visit) {
+// The listening objects a touch at (x, y) is offered to, in order: a hit
+// object, then its enclosing groups, then what lies beneath; each once. Taken
+// before any listener runs: a listener set during the pass hears from the
+// next touch on, one cleared or replaced is skipped.
+struct Candidate {
+    Handle object;
+    uint32_t listenerVersion;
+};
+
+std::vector<Candidate> candidates(float x, float y) {
     std::vector<Handle> hits;
     const Scene& s = scene();
     if (s.stage().isVisible) collect(s.stage(), x, y, hits);
     std::vector<const DisplayObject*> offered;
+    std::vector<Candidate> out;
     for (Handle h : hits) {
-        for (DisplayObject* o = s.resolve(h); o; o = o->parent()) {
+        for (const DisplayObject* o = s.resolve(h); o; o = o->parent()) {
             if (o->isRemoved()) break;
             if (std::find(offered.begin(), offered.end(), o) != offered.end()) continue;
             offered.push_back(o);
-            if (visit(*o)) return;
+            if (o->hasTouchListener()) out.push_back({o->handle(), o->listenerVersion()});
         }
     }
+    return out;
 }
 
 }  // namespace
@@ -70,7 +77,11 @@ void TouchRouter::touch(TouchPhase phase, float x, float y, int touchId) {
         if (!obj) capIt->orphaned = true;  // removed while holding it: later phases go nowhere
         if (obj) obj->dispatchTouch(ev);
     } else {
-        offer(x, y, [&](DisplayObject& o) { return o.hasTouchListener() && o.dispatchTouch(ev); });
+        for (const Candidate& c : candidates(x, y)) {
+            DisplayObject* o = scene().resolve(c.object);
+            if (!o || o->isRemoved() || o->listenerVersion() != c.listenerVersion) continue;
+            if (o->dispatchTouch(ev)) break;
+        }
     }
 
     if (last) {
@@ -106,15 +117,14 @@ Handle TouchRouter::focusOf(int touchId) const {
     return {};
 }
 
+bool TouchRouter::isDown(int touchId) const {
+    return std::any_of(starts_.begin(), starts_.end(), [&](const Start& s) { return s.touchId == touchId; });
+}
+
 bool TouchRouter::wouldReach(const DisplayObject& obj, float x, float y) const {
     // The first listener on the way is taken to handle the touch.
-    bool reached = false;
-    offer(x, y, [&](DisplayObject& o) {
-        if (!o.hasTouchListener()) return false;
-        reached = &o == &obj;
-        return true;
-    });
-    return reached;
+    std::vector<Candidate> on = candidates(x, y);
+    return !on.empty() && on.front().object == obj.handle();
 }
 
 ListenerId TouchRouter::addKeyListener(std::function<bool(const KeyEvent&)> fn) {

@@ -25,6 +25,8 @@ public:
     void releaseFocus(int touchId);
     void releaseAll();
     Handle focusOf(int touchId) const;
+    // True between a touch's began and its end or cancel.
+    bool isDown(int touchId) const;
     // True when a touch at (x, y) would reach a listener of this object.
     bool wouldReach(const DisplayObject& obj, float x, float y) const;
 

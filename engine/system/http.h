@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,9 @@ struct HttpResponse {
     std::string body;
     std::string error;
 };
+
+// The largest reply a request may bring; a longer one is an error answer.
+inline constexpr size_t kHttpMaxReplyBytes = size_t(1) << 20;
 
 // Answers arrive on the event thread at a later tick, never inside the call.
 // Only https (and http to loopback) is allowed, at most 3 redirects, a 10 s

@@ -18,6 +18,18 @@ set +e
 set -e
 [ "$rc" -eq 2 ] || { echo "unknown device: exit $rc, want 2"; exit 1; }
 
+# Bad values are refused up front, never taken as something else (NaN minutes
+# would run for ever, "-1" would wrap to a huge number).
+for args in "--autoplay --minutes nan" "--autoplay --minutes inf" "--headless --seed -1" "--headless --seed 0x10" \
+            "--headless --at -1" "--script /"; do
+    set +e
+    # shellcheck disable=SC2086
+    err="$(timeout 20 "$bin" $args </dev/null 2>&1 >/dev/null)"; rc=$?
+    set -e
+    [ "$rc" -eq 2 ] || { echo "$args: exit $rc, want 2"; exit 1; }
+    [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || { echo "$args: want one line, got: $err"; exit 1; }
+done
+
 # --data-dir keeps what the game writes; without it a headless run leaves nothing behind.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -70,6 +70,7 @@ TEST(HeadlessProtocol, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
         "tap-text",
         "tap-text \"unterminated",
         "key",
+        "key home",
         "alert 1",
         "alert one",
         "type hello",
@@ -164,6 +165,20 @@ TEST(HeadlessProtocol, AlertsAreListedAndAnswered) {
     EXPECT_EQ(h.run("dump alerts")["alerts"].size(), 1u);
 }
 
+TEST(HeadlessProtocol, AnOpenAlertTakesTheTouches) {
+    Harness h;
+    TouchPad pad(100, 100);
+    ASSERT_TRUE(isOk(h.run("down 100 100")));
+    eng::showAlert("Attention!", "Sure?", {"Return", "Exit"});
+    for (const char* line : {"down 100 100 2", "tap 100 100"})
+        EXPECT_EQ(errorOf(h.run(line)), "an alert is open: answer it with alert N") << line;
+    EXPECT_EQ(h.run("up 100 100")["cancelled"], true);  // the finger that was down
+    EXPECT_FALSE(h.run("up 100 100").contains("cancelled"));  // nothing is down any more
+    ASSERT_TRUE(isOk(h.run("alert 1")));
+    h.tap(100, 100);
+    EXPECT_EQ(pad.phases, (std::vector<std::string>{"began 1", "cancelled 1", "began 1", "ended 1"}));
+}
+
 TEST(HeadlessProtocol, TypingGoesToTheFocusedField) {
     Harness h;
     std::vector<std::string> events;
@@ -198,10 +213,13 @@ TEST(HeadlessProtocol, ScriptedHttpAnswersOnALaterTick) {
     ask("https://api.example.com/v2/x");  // the longer prefix wins
     ask("https://down.example.com/y");
     ask("https://nobody.example.com/");
+    // Past the reply cap is an error, whoever answered.
+    h.backend().addReply({"https://big.example.com/", false, 200, std::string(eng::kHttpMaxReplyBytes + 1, 'x')});
+    ask("https://big.example.com/");
     EXPECT_TRUE(got.empty());  // never inside the call
     h.wait(100);
-    EXPECT_EQ(got, (std::vector<std::string>{"200 {\"a\":1}", "404 not here", "error", "error"}));
-    ASSERT_EQ(h.backend().requests().size(), 4u);
+    EXPECT_EQ(got, (std::vector<std::string>{"200 {\"a\":1}", "404 not here", "error", "error", "error"}));
+    ASSERT_EQ(h.backend().requests().size(), 5u);
     EXPECT_EQ(h.backend().requests()[1].url, "https://api.example.com/v2/x");
 }
 
@@ -274,6 +292,7 @@ TEST(HeadlessProtocol, StartRunsTheGameHooksOnce) {
     eng::lifecycle().add([&](eng::SystemEvent e) { calls.push_back(eng::systemEventName(e)); });
     h.start();
     EXPECT_EQ(errorOf(h.run("start")), "already started");
+    EXPECT_FALSE(isOk(h.run("launch-notification {}")));  // too late to have been opened by one
     EXPECT_EQ(calls, (std::vector<std::string>{"display " + eng::platformPreset("desktop")->model, "start",
                                                "applicationStart"}));
     json state = h.state();

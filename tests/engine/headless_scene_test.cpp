@@ -125,6 +125,15 @@ TEST(HeadlessScene, TapImageChoosesTheTopmostOrTheNthInDrawingOrder) {
     EXPECT_FLOAT_EQ(second.x, 100);
     EXPECT_FLOAT_EQ(second.y, 40);
 
+    // The game's file names may hold blanks.
+    Counter blank;
+    auto& d = s.newImageRect(nullptr, "assets/SINGLE USE.png", 20, 20);
+    d.x = 280, d.y = 40;
+    blank.listen(d);
+    ASSERT_TRUE(isOk(h.run("tap-image assets/SINGLE USE.png")));
+    ASSERT_TRUE(isOk(h.run("tap-image \"SINGLE USE.png\" 1")));
+    EXPECT_EQ(blank.taps, 2);
+
     EXPECT_FALSE(isOk(h.run("tap-image assets/node.png 4")));
     EXPECT_FALSE(isOk(h.run("tap-image assets/node.png 0")));
     EXPECT_FALSE(isOk(h.run("tap-image de.png")));  // no partial names

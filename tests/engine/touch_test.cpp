@@ -139,6 +139,23 @@ TEST_F(TouchTest, ListenerMayReplaceItselfWhileRunning) {
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second ended"}));
 }
 
+TEST_F(TouchTest, ListenersSetOrClearedDuringAPassTakeEffectFromTheNextTouch) {
+    auto& bottom = scene().newRect(nullptr, 50, 50, 100, 100);
+    bottom.setTouchListener(recorder("bottom", true));
+    auto& quiet = scene().newRect(nullptr, 50, 50, 60, 60);  // no listener yet
+    auto& top = scene().newRect(nullptr, 50, 50, 20, 20);
+    top.setTouchListener([&](eng::TouchEvent&) {
+        log.push_back("top");
+        if (!quiet.hasTouchListener()) quiet.setTouchListener(recorder("quiet", true));
+        bottom.clearTouchListener();
+        return false;
+    });
+    input().touch(TouchPhase::Began, 50, 50);
+    EXPECT_EQ(log, (std::vector<std::string>{"top"}));
+    input().touch(TouchPhase::Ended, 50, 50);
+    EXPECT_EQ(log, (std::vector<std::string>{"top", "top", "quiet ended"}));
+}
+
 TEST_F(TouchTest, SyntheticTouchGoesStraightToTheListenerWithItsFields) {
     auto& hidden = scene().newRect(nullptr, 500, 500, 1, 1);
     hidden.isVisible = false;

@@ -26,6 +26,7 @@ namespace {
 
 constexpr size_t kMaxLine = 1 << 20;
 constexpr int kMaxJsonDepth = 64;
+constexpr const char* kAlertIsOpen = "an alert is open: answer it with alert N";
 
 // A bad command: run() turns it into {"ok":false,"error":...}.
 struct CommandError : std::runtime_error {
@@ -327,6 +328,7 @@ ojson AutomationSession::cmdHttpFail(Args& a) {
 
 ojson AutomationSession::cmdLaunchNotification(Args& a) {
     if (a.empty()) a.fail();
+    if (started_) throw CommandError("launch-notification comes before start");
     LaunchArgs args;
     args.hasNotification = true;
     args.notification.custom = parseJson(a.rest, "launch-notification");
@@ -355,6 +357,14 @@ ojson AutomationSession::touchPhase(Args& a, int phase) {
     float x = a.number(), y = a.number();
     int id = a.empty() ? 1 : a.integer<int>();
     a.done();
+    if (!openAlerts().empty()) {
+        // An open alert is modal, as on a device and the desktop: a new touch
+        // is refused, a finger already down is cancelled.
+        if (TouchPhase(phase) == TouchPhase::Began) throw CommandError(kAlertIsOpen);
+        if (!input().isDown(id)) return ok();
+        deliver([x, y, id] { input().touch(TouchPhase::Cancelled, x, y, id); });
+        return ojson{{"ok", true}, {"cancelled", true}};
+    }
     deliver([phase, x, y, id] { input().touch(TouchPhase(phase), x, y, id); });
     return ok();
 }
@@ -365,6 +375,7 @@ ojson AutomationSession::cmdUp(Args& a) { return touchPhase(a, int(TouchPhase::E
 ojson AutomationSession::cmdCancel(Args& a) { return touchPhase(a, int(TouchPhase::Cancelled)); }
 
 ojson AutomationSession::tapAt(float x, float y) {
+    if (!openAlerts().empty()) throw CommandError(kAlertIsOpen);
     deliver([x, y] { input().touch(TouchPhase::Began, x, y, 1); });
     deliver([x, y] { input().touch(TouchPhase::Ended, x, y, 1); });
     return ojson{{"ok", true}, {"x", tidy(x)}, {"y", tidy(y)}};
@@ -393,9 +404,7 @@ const DisplayObject* pick(std::optional<int> index, Pred matches, const std::str
 
 ojson AutomationSession::cmdTapImage(Args& a) {
     std::optional<int> index;
-    std::string file(a.word());
-    if (!a.empty()) index = a.integer<int>();
-    a.done();
+    std::string file = a.textAndIndex(index);  // the game's file names may hold blanks
     const DisplayObject* obj = pick(index, [&](const DisplayObject& o) { return showsFile(o, file); }, file.substr(0, 128));
     Bounds b = obj->contentBounds();
     return tapAt(b.centerX(), b.centerY());
@@ -413,6 +422,7 @@ ojson AutomationSession::cmdTapText(Args& a) {
 ojson AutomationSession::cmdKey(Args& a) {
     std::string name(a.word());
     a.done();
+    if (name != "back") throw CommandError("unknown key " + name.substr(0, 64) + " (the keys: back)");
     auto handled = std::make_shared<bool>(false);
     deliver([name, handled] {
         // Handlers may act on either phase (the back key acts on key-up).
