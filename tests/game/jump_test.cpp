@@ -185,6 +185,23 @@ TEST_F(Jump, AFastAutomaticMoveRightAfterAPlainOneEndsWhereTheModelIs) {
     }
 }
 
+TEST_F(Jump, DecorationsTrailTheScrollBy50Less) {
+    std::vector<std::pair<eng::Ref<game::Decoration>, eng::Point>> before;
+    for (auto& ref : run().decorations) before.push_back({ref, {ref->x, ref->y}});
+    game::Node& n = make("normal", W() / 2 + 30, H() / 2 - 100);
+    const float dx = W() / 2 - n.x, dy = H() / 2 - n.y;
+    ASSERT_TRUE(touch(n));
+    h.wait(1000);
+    const float early = before.front().first->y;
+    h.wait(4100);
+    EXPECT_LT(early, before.front().second.y + dy - 50);  // still on its way, slowly
+    for (auto& [ref, p] : before) {
+        if (!ref) continue;  // culled
+        EXPECT_FLOAT_EQ(ref->x, p.x + dx);
+        EXPECT_FLOAT_EQ(ref->y, p.y + dy - 50);
+    }
+}
+
 TEST_F(Jump, SecondTouchDuringTheScrollIsIgnored) {
     game::Node& a = make("normal", W() / 2 + 40, H() / 2 - 60);
     game::Node& b = make("normal", W() / 2 - 40, H() / 2 - 100);

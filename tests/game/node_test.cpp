@@ -133,6 +133,32 @@ TEST_F(Nodes, DecorationFilesFollowTheDraw) {
     for (auto [d, file] : cases) EXPECT_STREQ(nodeField::decorationFile(d), file) << d;
 }
 
+TEST_F(Nodes, ADecorationPerJumpComesAbove300AndWithin400) {
+    struct Case {
+        double height;
+        bool laterImages;  // "assets/bg_08.png" and on
+    };
+    for (const Case c : {Case{500, false}, Case{501, true}}) {
+        SCOPED_TRACE(c.height);
+        run().height = c.height;
+        bool sawLater = false;
+        for (int i = 0; i < 400; ++i) {
+            const size_t before = run().decorations.size();
+            nodeField::createDecoration(150, 20);
+            if (run().decorations.size() == before) continue;
+            const game::Decoration& d = *run().decorations.back().get();
+            EXPECT_FLOAT_EQ(d.y, 20 - 300);
+            EXPECT_LE(std::abs(d.x - 150), 400);
+            EXPECT_EQ(d.parent(), run().backGroup.get());
+            const std::string& file = d.file;
+            if (file == "assets/bg_08.png" || file == "assets/bg_09.png" || file == "assets/bg_010.png" ||
+                file == "assets/bg_011.png")
+                sawLater = true;
+        }
+        EXPECT_EQ(sawLater, c.laterImages);
+    }
+}
+
 class StartingDecorations : public GameRun, public testing::WithParamInterface<const char*> {};
 
 TEST_P(StartingDecorations, UseFixedRangesOnEveryScreen) {

@@ -39,6 +39,17 @@ TEST_F(Run, SetUpBuildsTheScreenInItsGroups) {
     EXPECT_FALSE(eng::audio().isPlaying(2));
 }
 
+TEST_F(Run, AnIdleGameTrackChannelGetsANewTrack) {
+    eng::audio().stop(1);
+    h.must("dump audio");
+    h.wait(20);
+    const auto events = h.must("dump audio")["events"];
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["channel"], 1);
+    EXPECT_TRUE(events[0]["file"] == "music/bg_music_1.mp3" || events[0]["file"] == "music/bg_music_2.mp3");
+    EXPECT_EQ(events[0]["loops"], 0);
+}
+
 TEST_F(Run, DumpStateTellsTheRun) {
     ASSERT_TRUE(touch(make("normal", W() / 2 + 10, H() / 2 - 50.5f)));
     const auto s = h.state();
