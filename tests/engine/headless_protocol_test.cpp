@@ -57,6 +57,9 @@ TEST(HeadlessProtocol, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
         "http-reply https://x",
         "http-reply https://x abc body",
         "http-reply https://x 42 body",
+        "http-reply https://x 200 \"body\" more",  // nothing may follow a quoted text
+        "set model \"Kindle\" Fire",
+        "datadir \"/tmp\" x",
         "http-fail",
         "launch-notification {bad json",
         "notify",

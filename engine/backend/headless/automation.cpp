@@ -290,6 +290,7 @@ ojson AutomationSession::cmdDevice(Args& a) {
 ojson AutomationSession::cmdSet(Args& a) {
     std::string key(a.word());
     std::string value = a.text();
+    a.done();
     PlatformInfo info = platformInfo();
     if (!applyPlatformOverride(info, key, value))
         throw CommandError("cannot set " + key.substr(0, 64) + " to \"" + value.substr(0, 64) + "\"");
@@ -299,6 +300,7 @@ ojson AutomationSession::cmdSet(Args& a) {
 
 ojson AutomationSession::cmdDatadir(Args& a) {
     std::filesystem::path dir = a.text();
+    a.done();
     if (dir.empty()) a.fail();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -313,6 +315,7 @@ ojson AutomationSession::cmdHttpReply(Args& a) {
     r.status = a.integer<int>();
     if (r.status < 100 || r.status > 599) a.fail();
     r.body = a.text();
+    a.done();
     backend_.addReply(std::move(r));
     return ok();
 }
@@ -470,6 +473,7 @@ ojson AutomationSession::cmdAlert(Args& a) {
 
 ojson AutomationSession::cmdType(Args& a) {
     std::string text = a.text();
+    a.done();
     TextField* field = focusedTextField();
     if (!field) throw CommandError("no text field has focus");
     Handle h = field->handle();
@@ -541,6 +545,7 @@ ojson AutomationSession::cmdDump(Args& a) {
 
 ojson AutomationSession::cmdScreenshot(Args& a) {
     std::string file = a.text();
+    a.done();
     if (file.empty()) a.fail();
     if (!backend_.canScreenshot()) throw CommandError("screenshots need the SDL renderer");
     if (!backend_.screenshot(file)) throw CommandError("could not write the screenshot " + file);
