@@ -50,6 +50,8 @@ TEST(HeadlessProtocol, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
         "wait -5",
         "wait 1.5",
         "wait 99999999999",
+        "wait 18446744073709551616",
+        "down 1e39 5",
         "wait 10 20",
         "seed x",
         "device nokia3310",
@@ -89,6 +91,13 @@ TEST(HeadlessProtocol, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
         EXPECT_FALSE(answer.value("ok", true)) << line;
         EXPECT_FALSE(errorOf(answer).empty()) << line;
     }
+    // A very long line and broken UTF-8 still get one clean answer.
+    EXPECT_EQ(errorOf(h.run(std::string(2 << 20, 'x'))), "line too long");
+    std::string broken = h.session().answer("\xff\xfe 1");
+    EXPECT_FALSE(json::parse(broken, nullptr, false).is_discarded()) << broken;
+    // Phases of touches that never began are harmless.
+    EXPECT_TRUE(isOk(h.run("up 10 10 77")));
+    EXPECT_TRUE(isOk(h.run("move 10 10 -4")));
     // The status is checked; an empty body is allowed.
     EXPECT_TRUE(isOk(h.run("http-reply https://x 204")));
     EXPECT_TRUE(isOk(h.run("wait 10")));
