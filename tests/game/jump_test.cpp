@@ -3,6 +3,7 @@
 #include <random>
 
 #include "game/curve.h"
+#include "game/nodeField.h"
 #include "game_fixture.h"
 
 namespace {
@@ -281,6 +282,42 @@ TEST_F(Jump, CulledObjectsLeaveTheirListsAndTheScene) {
     }
     for (auto& ref : run().extras) ASSERT_TRUE(ref);
     for (auto& ref : run().decorations) ASSERT_TRUE(ref);
+}
+
+TEST_F(Jump, CullingThresholdsAfterAJumpOf100) {
+    const float bottom = H();
+    // Nodes and sprites go by their model position after the scroll, the others by where they are.
+    game::Node& onLine = make("normal", 40, bottom / 2 - 100);
+    game::Node& aboveLine = make("normal", 100, bottom / 2 - 100.5f);
+    game::Node& atBottom = make("normal", 40, bottom - 100);
+    game::Node& pastBottom = make("normal", 100, bottom - 99.5f);
+    eng::Ref<game::NodeSprite> spriteAt = nodeField::createSprite(2, 40, bottom + 10);
+    eng::Ref<game::NodeSprite> spritePast = nodeField::createSprite(2, 100, bottom + 10.5f);
+    auto extra = [&](float y) {
+        eng::Ref<game::PathLine> line = curve::getLine(40, y, 40, y + 1);
+        run().extras.push_back(eng::Ref<eng::DisplayObject>(line->handle()));
+        return line;
+    };
+    eng::Ref<game::PathLine> extraAt = extra(bottom + 10), extraPast = extra(bottom + 10.5f);
+    eng::Ref<game::Decoration> decorationAt = run().decorations[0], decorationPast = run().decorations[1];
+    decorationAt->y = bottom + 300;
+    decorationPast->y = bottom + 300.5f;
+    eng::Ref<game::Node> refs[] = {onLine, aboveLine, atBottom, pastBottom};
+
+    ASSERT_TRUE(touch(make("normal", W() / 2, bottom / 2 - 100)));
+    EXPECT_FALSE(refs[0]->hasTouchListener());
+    EXPECT_TRUE(refs[1]->hasTouchListener());
+    EXPECT_TRUE(refs[2]);
+    EXPECT_FALSE(refs[3]);
+    EXPECT_TRUE(spriteAt);
+    EXPECT_FALSE(spritePast);
+    EXPECT_TRUE(extraAt);
+    EXPECT_FALSE(extraPast);
+    EXPECT_TRUE(decorationAt);
+    EXPECT_FALSE(decorationPast);
+    h.wait(300);
+    EXPECT_FLOAT_EQ(refs[0]->spriteNode->alpha, 0.2f);
+    EXPECT_FLOAT_EQ(refs[1]->spriteNode->alpha, 1);
 }
 
 TEST_F(Jump, FreshRunCannotEndBeforeItsFirstJump) {
