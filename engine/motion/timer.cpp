@@ -76,7 +76,6 @@ void TimerService::cancelOwnedBy(Handle owner) {
 }
 
 void TimerService::step(uint64_t nowMs) {
-    nowMs_ = nowMs;
     if (stepping_) return;
     stepping_ = true;
     // Timers started during the pass lie past `n` and wait for the next one.
@@ -111,7 +110,6 @@ void TimerService::clear() {
     } else {
         timers_.clear();
     }
-    nowMs_ = 0;
 }
 
 size_t TimerService::size() const {

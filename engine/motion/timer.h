@@ -42,9 +42,7 @@ private:
         std::function<void(const TimerEvent&)> fn;
     };
     std::vector<Timer> timers_;
-    std::vector<size_t> due_;
     TimerId next_ = 1;
-    uint64_t nowMs_ = 0;
     bool stepping_ = false;
     Timer* find(TimerId id);
     const Timer* find(TimerId id) const;

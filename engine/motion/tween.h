@@ -42,7 +42,6 @@ private:
         bool cancelled = false;
     };
     std::vector<Tween> tweens_;
-    std::vector<size_t> pending_;  // scratch for a step, kept to avoid allocations
     TweenId next_ = 1;
     bool stepping_ = false;
 };
