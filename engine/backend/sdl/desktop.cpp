@@ -68,6 +68,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
         const double periodMs = 1000.0 / frameRate(backend.window());
         const double perfToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
         const uint64_t startMs = SDL_GetTicks64();
+        bool iconSet = false;
         for (;;) {
             uint64_t frameStart = SDL_GetPerformanceCounter();
             eng::stepFrame(SDL_GetTicks64());
@@ -86,6 +87,10 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
                 // Benchmark mode: the time to the first frame, without the tear-down.
                 std::fflush(nullptr);
                 _exit(0);
+            }
+            if (!iconSet) {  // decoded once the first frame is up
+                backend.setIcon();
+                iconSet = true;
             }
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * perfToMs;
             if (spent < periodMs) SDL_Delay(static_cast<Uint32>(periodMs - spent));

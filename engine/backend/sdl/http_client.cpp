@@ -29,10 +29,17 @@ void globalInit() {
     static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)ok;
 }
+
+// curl and its TLS library take about a millisecond to start: a curl whose
+// start is thread-safe does it on the worker, at its first request.
+bool initOnWorker() {
+    const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+    return v && (v->features & CURL_VERSION_THREADSAFE);
+}
 }  // namespace
 
 HttpClient::HttpClient() {
-    globalInit();
+    if (!initOnWorker()) globalInit();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -72,6 +79,7 @@ void HttpClient::run() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
+        globalInit();
         HttpResponse r = perform(job.request);
         {
             std::lock_guard<std::mutex> lock(mu_);

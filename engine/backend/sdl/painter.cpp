@@ -55,7 +55,7 @@ void Painter::clip(const SDL_Rect* rect) {
     SDL_RenderSetClipRect(r_, rect);
 }
 
-void Painter::image(SDL_Texture* tex, const SDL_Rect* src, const Bounds& bx, const Xform& xf, SDL_Color mod) {
+void Painter::image(SDL_Texture* tex, const SDL_Rect* src, const Bounds& bx, const Xform& xf, SDL_Color mod, bool opaque) {
     // Split the transform into rotation and axis scales; a flip shows as a negative scale.
     float sx = std::hypot(xf.a, xf.b);
     if (sx <= 1e-6f) return;
@@ -88,7 +88,9 @@ void Painter::image(SDL_Texture* tex, const SDL_Rect* src, const Bounds& bx, con
     SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(tex, mod.a);
     // The plain copy skips the rotation work of the software renderer.
-    if (angle == 0 && flip == SDL_FLIP_NONE)
+    bool plain = angle == 0 && flip == SDL_FLIP_NONE;
+    if (opaque) SDL_SetTextureBlendMode(tex, plain && mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (plain)
         SDL_RenderCopyF(r_, tex, src, &dst);
     else
         SDL_RenderCopyExF(r_, tex, src, &dst, angle, &center, flip);

@@ -182,7 +182,7 @@ void SceneRenderer::drawFrameOf(const ImageSheet* sheet, int frame, const std::s
     }
     SDL_Color mod{255, 255, 255, u8(alpha)};
     if (!sheet) {
-        painter_.image(t.tex, nullptr, box, xf, mod);
+        painter_.image(t.tex, nullptr, box, xf, mod, t.opaque);
         return;
     }
     if (frame < 1 || frame > static_cast<int>(sheet->frames.size())) {
@@ -195,7 +195,7 @@ void SceneRenderer::drawFrameOf(const ImageSheet* sheet, int frame, const std::s
     float fy = sheet->contentHeight > 0 ? static_cast<float>(t.h) / sheet->contentHeight : 1;
     SDL_Rect src{static_cast<int>(std::lround(sf.x * fx)), static_cast<int>(std::lround(sf.y * fy)),
                  static_cast<int>(std::lround(sf.width * fx)), static_cast<int>(std::lround(sf.height * fy))};
-    painter_.image(t.tex, &src, box, xf, mod);
+    painter_.image(t.tex, &src, box, xf, mod, t.opaque);
 }
 
 void SceneRenderer::label(uint64_t key, const std::string& text, bool bold, float size, float x, float y, float ax,

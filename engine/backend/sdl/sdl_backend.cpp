@@ -127,6 +127,10 @@ void SdlBackend::fitWindowToContent(bool fullscreen) {
     }
     SDL_ShowWindow(window_);
     if (fullscreen) setFullscreen(true);
+}
+
+void SdlBackend::setIcon() {
+    if (!window_) return;
     std::string icon = eng::resourcePath("assets/icon.png").string();
     if (SDL_Surface* s = IMG_Load(icon.c_str())) {
         SDL_SetWindowIcon(window_, s);

@@ -47,6 +47,8 @@ public:
     // Sizes the window so the content area fills about 90% of the desktop's
     // height, centres and shows it.
     void fitWindowToContent(bool fullscreen);
+    // The window's icon; decoding it waits until the first frame is up.
+    void setIcon();
     void setFullscreen(bool on);
     void toggleFullscreen();
     bool isMinimized() const;

@@ -8,10 +8,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "engine/backend/sdl/fonts.h"
+#include "engine/system/files.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
 
@@ -28,33 +32,26 @@ void ensureImageInit() {
     }
 }
 
-// Decodes a PNG and, when `format` is given, converts it to that pixel
-// format, so making the texture on the event thread is a plain copy.
-SDL_Surface* decode(const std::string& resolvedFile, Uint32 format) {
-    std::string path = eng::resourcePath(resolvedFile).string();
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (s && format != SDL_PIXELFORMAT_UNKNOWN && s->format->format != format) {
-        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, format, 0);
-        if (c) {
-            SDL_FreeSurface(s);
-            s = c;
-        }
-    }
-    return s;
+bool lists(const SDL_RendererInfo& info, Uint32 format) {
+    const Uint32* end = info.texture_formats + info.num_texture_formats;
+    return std::find(info.texture_formats, end, format) != end;
 }
 
-// The texture format SDL_CreateTextureFromSurface picks for pictures with alpha.
-Uint32 alphaFormatOf(SDL_Renderer* r) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(r, &info) != 0) return SDL_PIXELFORMAT_UNKNOWN;
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-        Uint32 f = info.texture_formats[i];
-        if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f)) return f;
-    }
-    return SDL_PIXELFORMAT_UNKNOWN;
+const char* extensionOf(const std::string& file) {
+    size_t dot = file.find_last_of('.');
+    return dot == std::string::npos ? nullptr : file.c_str() + dot + 1;
 }
 
-Texture toTexture(SDL_Renderer* r, SDL_Surface* s) {
+SDL_Texture* newTexture(SDL_Renderer* r, Uint32 format, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
+Texture fromSurface(SDL_Renderer* r, SDL_Surface* s) {
     Texture t;
     if (!s) return t;
     t.tex = SDL_CreateTextureFromSurface(r, s);
@@ -64,12 +61,55 @@ Texture toTexture(SDL_Renderer* r, SDL_Surface* s) {
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
     }
-    SDL_FreeSurface(s);
     return t;
+}
+
+bool matches(SDL_Texture* t, Uint32 format, int w, int h) {
+    Uint32 f = 0;
+    int tw = 0, th = 0;
+    return SDL_QueryTexture(t, &f, nullptr, &tw, &th) == 0 && f == format && tw == w && th == h;
 }
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer), format_(alphaFormatOf(renderer)) {
+// A picture decoded off the event thread: rows from the PNG reader, or an
+// SDL_image surface already in the alpha format.
+struct TextureCache::Decoded {
+    PixelRows rows;
+    Uint32 rowsFormat = SDL_PIXELFORMAT_UNKNOWN;
+    bool opaque = false;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+    Decoded() = default;
+    Decoded(Decoded&& o) noexcept
+        : rows(std::move(o.rows)),
+          rowsFormat(o.rowsFormat),
+          opaque(o.opaque),
+          surface(std::exchange(o.surface, nullptr)),
+          error(std::move(o.error)) {}
+    Decoded& operator=(Decoded&&) = delete;
+    ~Decoded() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        // The format SDL_CreateTextureFromSurface picks for pictures with alpha.
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            Uint32 f = info.texture_formats[i];
+            if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f)) {
+                format_ = f;
+                break;
+            }
+        }
+        // Pictures without alpha get the layout window surfaces have: the
+        // software renderer then copies them without a blending pass.
+        if (format_ == SDL_PIXELFORMAT_ARGB8888) {
+            fastPng_ = true;
+            opaqueFormat_ = lists(info, SDL_PIXELFORMAT_RGB888) ? Uint32(SDL_PIXELFORMAT_RGB888) : format_;
+        }
+    }
     ensureImageInit();
 }
 
@@ -80,12 +120,73 @@ TextureCache::~TextureCache() {
         if (e.t.tex) SDL_DestroyTexture(e.t.tex);
 }
 
+uint32_t TextureCache::formatFor(const PngInfo& info) const {
+    return fastPng_ && info.plain && !info.alpha ? opaqueFormat_ : format_;
+}
+
+// Any thread. `onSize` hears the size of a PNG before its pixels are decoded.
+TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
+                                           const std::function<void(const PngInfo&)>& onSize) const {
+    Decoded d;
+    auto bytes = eng::readFile(eng::resourcePath(resolvedFile));
+    if (!bytes || bytes->size() > INT32_MAX) {
+        d.error = "cannot read the file";
+        return d;
+    }
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
+    PngInfo png;
+    bool known = readPngInfo(data, bytes->size(), png);
+    if (known && onSize) onSize(png);
+    if (known && fastPng_ && png.plain && readPng(data, bytes->size(), d.rows)) {
+        d.rowsFormat = formatFor(png);
+        d.opaque = !png.alpha;
+        return d;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, extensionOf(resolvedFile)) : nullptr;
+    if (s && format_ != SDL_PIXELFORMAT_UNKNOWN && s->format->format != format_) {
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, format_, 0);
+        if (c) {
+            SDL_FreeSurface(s);
+            s = c;
+        }
+    }
+    if (!s) d.error = IMG_GetError();
+    d.surface = s;
+    return d;
+}
+
+// Event thread. `made`, when given, is an empty texture made for this picture.
+Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made) {
+    const bool rows = !d.rows.empty();
+    if (!rows && !d.surface) {
+        eng::log("image: cannot load " + resolvedFile + ": " + d.error);
+        if (made) SDL_DestroyTexture(made);
+        return {};
+    }
+    Uint32 format = rows ? d.rowsFormat : d.surface->format->format;
+    int w = rows ? d.rows.w() : d.surface->w, h = rows ? d.rows.h() : d.surface->h;
+    if (made && !matches(made, format, w, h)) {
+        SDL_DestroyTexture(made);
+        made = nullptr;
+    }
+    if (!made && !rows) return fromSurface(renderer_, d.surface);
+    if (!made) made = newTexture(renderer_, format, w, h);
+    if (!made) return {};
+    SDL_UpdateTexture(made, nullptr, rows ? d.rows.data() : d.surface->pixels, rows ? d.rows.pitch() : d.surface->pitch);
+    Texture t;
+    t.tex = made;
+    t.w = w;
+    t.h = h;
+    t.opaque = rows && d.opaque;
+    return t;
+}
+
 const Texture& TextureCache::image(const std::string& resolvedFile) {
     auto it = images_.find(resolvedFile);
     if (it != images_.end()) return it->second;
-    SDL_Surface* s = decode(resolvedFile, format_);
-    if (!s) eng::log("image: cannot load " + resolvedFile + ": " + IMG_GetError());
-    return images_.emplace(resolvedFile, toTexture(renderer_, s)).first->second;
+    Decoded d = decode(resolvedFile, nullptr);
+    return images_.emplace(resolvedFile, upload(resolvedFile, d, nullptr)).first->second;
 }
 
 void TextureCache::preload(const std::vector<std::string>& files) {
@@ -101,33 +202,48 @@ void TextureCache::preload(const std::vector<std::string>& files) {
         bySize.emplace_back(ec ? 0 : n, std::move(f));
     }
     std::sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    // Workers decode; this thread makes each texture as soon as its picture is ready.
+    // Workers decode. A picture's size comes first, so this thread makes its
+    // texture while the pixels are still on their way, then copies them in.
+    struct Message {
+        size_t i;
+        PngInfo size;                  // when `pixels` is empty
+        std::optional<Decoded> pixels;
+    };
     std::mutex mu;
     std::condition_variable cv;
-    std::vector<std::pair<size_t, SDL_Surface*>> done;
+    std::vector<Message> inbox;
+    auto post = [&](Message m) {
+        std::lock_guard<std::mutex> lock(mu);
+        inbox.push_back(std::move(m));
+        cv.notify_one();
+    };
     std::atomic<size_t> next{0};
     auto worker = [&] {
         for (size_t i; (i = next.fetch_add(1)) < bySize.size();) {
-            SDL_Surface* s = decode(bySize[i].second, format_);
-            std::lock_guard<std::mutex> lock(mu);
-            done.emplace_back(i, s);
-            cv.notify_one();
+            Decoded d = decode(bySize[i].second, [&](const PngInfo& s) { post({i, s, std::nullopt}); });
+            post({i, {}, std::move(d)});
         }
     };
-    size_t threads = std::min<size_t>({bySize.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    // More threads only queue for the address space lock as they fault in fresh memory.
+    size_t threads = std::min<size_t>({bySize.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
     std::vector<std::thread> pool;
     for (size_t i = 0; i < threads; ++i) pool.emplace_back(worker);
-    for (size_t made = 0; made < bySize.size();) {
-        std::vector<std::pair<size_t, SDL_Surface*>> batch;
+    std::vector<SDL_Texture*> made(bySize.size(), nullptr);
+    for (size_t done = 0; done < bySize.size();) {
+        std::vector<Message> batch;
         {
             std::unique_lock<std::mutex> lock(mu);
-            cv.wait(lock, [&] { return !done.empty(); });
-            batch.swap(done);
+            cv.wait(lock, [&] { return !inbox.empty(); });
+            batch.swap(inbox);
         }
-        for (auto& [i, surface] : batch) {
-            if (!surface) eng::log("image: cannot load " + bySize[i].second);
-            images_.emplace(bySize[i].second, toTexture(renderer_, surface));
-            ++made;
+        for (auto& m : batch) {
+            if (!m.pixels) {
+                Uint32 f = formatFor(m.size);
+                if (f != SDL_PIXELFORMAT_UNKNOWN) made[m.i] = newTexture(renderer_, f, m.size.w, m.size.h);
+                continue;
+            }
+            images_.emplace(bySize[m.i].second, upload(bySize[m.i].second, *m.pixels, made[m.i]));
+            ++done;
         }
     }
     for (auto& t : pool) t.join();
@@ -148,7 +264,8 @@ const Texture& TextureCache::text(uint64_t key, const std::string& text, bool bo
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = text.find('\n') == std::string::npos ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
                                                            : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
-    e.t = toTexture(renderer_, s);
+    e.t = fromSurface(renderer_, s);
+    SDL_FreeSurface(s);
     return e.t;
 }
 

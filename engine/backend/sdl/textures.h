@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/backend/sdl/png_reader.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -12,6 +15,7 @@ namespace eng::sdl {
 struct Texture {
     SDL_Texture* tex = nullptr;  // nullptr: the file could not be loaded
     int w = 0, h = 0;            // real pixels (a variant may be @2x or @0.5x)
+    bool opaque = false;         // no alpha channel: drawn without blending when not faded
 };
 
 // The textures of one renderer: images keyed by their resolved file (never
@@ -31,7 +35,7 @@ public:
         auto it = images_.find(resolvedFile);
         return it == images_.end() ? nullptr : &it->second;
     }
-    // Decodes the files in parallel on worker threads, then makes their textures.
+    // Decodes the files in parallel on worker threads while this thread makes their textures.
     void preload(const std::vector<std::string>& resolvedFiles);
 
     // White text of a font and pixel size, cached under `key` (one per object).
@@ -45,6 +49,11 @@ public:
     size_t bytes() const;
 
 private:
+    struct Decoded;
+    Decoded decode(const std::string& resolvedFile, const std::function<void(const PngInfo&)>& onSize) const;
+    Texture upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made);
+    uint32_t formatFor(const PngInfo& info) const;
+
     struct TextEntry {
         std::string text;
         bool bold = false;
@@ -53,7 +62,9 @@ private:
         uint64_t lastFrame = 0;
     };
     SDL_Renderer* renderer_;
-    uint32_t format_;  // decoded pictures are converted to it off the event thread
+    uint32_t format_ = 0;        // of pictures with alpha; decoded ones are converted to it off the event thread
+    uint32_t opaqueFormat_ = 0;  // of plain pictures without alpha
+    bool fastPng_ = false;       // plain PNGs skip SDL_image
     std::unordered_map<std::string, Texture> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
     uint64_t frame_ = 0;

@@ -1,0 +1,50 @@
+// PNG pictures of the plain kind the asset tool writes (8 bits a channel,
+// RGB or RGBA, not interlaced, no palette or colour key) read straight into
+// 32-bit texture rows, on any thread. Anything else is left to SDL_image.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace eng::sdl {
+
+struct PngInfo {
+    int w = 0, h = 0;
+    bool alpha = false;  // has an alpha channel, a palette or a colour key
+    bool plain = false;  // readPng can take it
+};
+
+// The size and kind, from the chunks before the pixel data; false when the
+// bytes are no PNG.
+bool readPngInfo(const uint8_t* data, size_t size, PngInfo& out);
+
+// 4 bytes a pixel, w * 4 bytes a row, in SDL's ARGB8888 layout (RGB888 for
+// pictures without alpha, whose unused byte is 0xff).
+class PixelRows {
+public:
+    PixelRows() = default;
+    PixelRows(int w, int h);
+    ~PixelRows();
+    PixelRows(PixelRows&& o) noexcept { *this = std::move(o); }
+    PixelRows& operator=(PixelRows&& o) noexcept;
+    PixelRows(const PixelRows&) = delete;
+    PixelRows& operator=(const PixelRows&) = delete;
+
+    int w() const { return w_; }
+    int h() const { return h_; }
+    int pitch() const { return w_ * 4; }
+    uint8_t* data() const { return data_; }
+    bool empty() const { return data_ == nullptr; }
+
+private:
+    void release();
+    int w_ = 0, h_ = 0;
+    uint8_t* data_ = nullptr;
+    size_t mapped_ = 0;  // non-zero: data_ lies in a mapping of this many bytes
+    uint8_t* map_ = nullptr;
+};
+
+// Decodes a plain PNG; false (and `out` empty) when it is damaged or not plain.
+bool readPng(const uint8_t* data, size_t size, PixelRows& out);
+
+}  // namespace eng::sdl
