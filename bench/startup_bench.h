@@ -6,7 +6,6 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -23,6 +22,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "bench/startup_plain.h"
 
 extern char** environ;
 
@@ -101,9 +102,10 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The reference program: a window of the game's size (its size on the dummy desktop) on the software
-// renderer, one presented frame. With `allLibraries` it also starts every
-// library the game starts (image, fonts, mixer on 32 channels, curl).
+// The plain SDL2 program inside this binary, so linked to every library the
+// game links. With `allLibraries` it also starts every library the game
+// starts (image, fonts, mixer on 32 channels; curl the game opens only at its
+// first request).
 inline int plainSdlProgram(bool allLibraries) {
     Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (allLibraries ? SDL_INIT_AUDIO : 0);
     if (SDL_Init(systems) != 0) return 1;
@@ -115,19 +117,15 @@ inline int plainSdlProgram(bool allLibraries) {
         fonts[1] = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 28);
         Mix_Init(MIX_INIT_MP3);
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) Mix_AllocateChannels(32);
-        curl_global_init(CURL_GLOBAL_DEFAULT);
     }
-    SDL_Window* w = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 461, 691, 0);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SDL_Renderer* r = presentPlainFrame();
     if (!r) return 1;
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_RenderPresent(r);
     if (!allLibraries) {
         // As the game in its benchmark mode: the time to the first frame, no tear-down.
         std::fflush(nullptr);
         _exit(0);
     }
+    SDL_Window* w = SDL_RenderGetWindow(r);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     if (allLibraries) {
@@ -137,7 +135,6 @@ inline int plainSdlProgram(bool allLibraries) {
         Mix_CloseAudio();
         Mix_Quit();
         IMG_Quit();
-        curl_global_cleanup();
     }
     SDL_Quit();
     return 0;

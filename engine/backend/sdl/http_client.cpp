@@ -1,9 +1,58 @@
 #include "engine/backend/sdl/http_client.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
+
+#include <string>
 
 namespace eng::sdl {
 namespace {
+// libcurl is opened at the first request rather than linked: loading it and
+// its few dozen dependencies would cost every start-up about 7 ms.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) errorText = nullptr;
+    std::string error;  // empty when all of the above are there and started
+};
+
+template <typename F>
+void symbol(void* lib, const char* name, F& fn, std::string& error) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    if (!fn && error.empty()) error = std::string("no ") + name + " in " + kCurlLibrary;
+}
+
+Curl load() {
+    Curl c;
+    void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        c.error = std::string("cannot load ") + kCurlLibrary + ": " + (why ? why : "unknown error");
+        return c;
+    }
+    symbol(lib, "curl_global_init", c.globalInit, c.error);
+    symbol(lib, "curl_easy_init", c.easyInit, c.error);
+    symbol(lib, "curl_easy_setopt", c.setopt, c.error);
+    symbol(lib, "curl_easy_perform", c.perform, c.error);
+    symbol(lib, "curl_easy_getinfo", c.getinfo, c.error);
+    symbol(lib, "curl_easy_cleanup", c.cleanup, c.error);
+    symbol(lib, "curl_easy_strerror", c.errorText, c.error);
+    if (c.error.empty() && c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl did not start";
+    return c;  // never closed: the process keeps it
+}
+
+// Loaded once, on the worker thread.
+const Curl& curl() {
+    static const Curl c = load();
+    return c;
+}
+
 struct Transfer {
     std::string body;
     bool tooLarge = false;
@@ -25,23 +74,9 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;
 }
 
-void globalInit() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ok;
-}
-
-// curl and its TLS library take about a millisecond to start: a curl whose
-// start is thread-safe does it on the worker, at its first request.
-bool initOnWorker() {
-    const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
-    return v && (v->features & CURL_VERSION_THREADSAFE);
-}
 }  // namespace
 
-HttpClient::HttpClient() {
-    if (!initOnWorker()) globalInit();
-    worker_ = std::thread([this] { run(); });
-}
+HttpClient::HttpClient() { worker_ = std::thread([this] { run(); }); }
 
 HttpClient::~HttpClient() {
     {
@@ -79,7 +114,6 @@ void HttpClient::run() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        globalInit();
         HttpResponse r = perform(job.request);
         {
             std::lock_guard<std::mutex> lock(mu_);
@@ -91,7 +125,13 @@ void HttpClient::run() {
 
 HttpResponse HttpClient::perform(const HttpRequest& req) {
     HttpResponse out;
-    CURL* c = curl_easy_init();
+    const Curl& api = curl();
+    if (!api.error.empty()) {
+        out.isError = true;
+        out.error = api.error;
+        return out;
+    }
+    CURL* c = api.easyInit();
     if (!c) {
         out.isError = true;
         out.error = "cannot start a transfer";
@@ -100,41 +140,41 @@ HttpResponse HttpClient::perform(const HttpRequest& req) {
     Transfer t;
     t.stopping = &abort_;
     char errbuf[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "zubzubs/1.0");
+    api.setopt(c, CURLOPT_URL, req.url.c_str());
+    api.setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api.setopt(c, CURLOPT_MAXREDIRS, 3L);
+    api.setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api.setopt(c, CURLOPT_TIMEOUT, 10L);
+    api.setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    api.setopt(c, CURLOPT_WRITEDATA, &t);
+    api.setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api.setopt(c, CURLOPT_XFERINFODATA, &t);
+    api.setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    api.setopt(c, CURLOPT_USERAGENT, "zubzubs/1.0");
     if (req.method == "POST") {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, req.body.c_str());
+        api.setopt(c, CURLOPT_POST, 1L);
+        api.setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+        api.setopt(c, CURLOPT_POSTFIELDS, req.body.c_str());
     } else if (req.method != "GET") {
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+        api.setopt(c, CURLOPT_CUSTOMREQUEST, req.method.c_str());
         if (!req.body.empty()) {
-            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-            curl_easy_setopt(c, CURLOPT_POSTFIELDS, req.body.c_str());
+            api.setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+            api.setopt(c, CURLOPT_POSTFIELDS, req.body.c_str());
         }
     }
-    CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = api.perform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(c);
+    api.getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api.cleanup(c);
     if (rc != CURLE_OK) {
         out.isError = true;
         out.status = static_cast<int>(status);
-        out.error = t.tooLarge ? "reply larger than 1 MiB" : (errbuf[0] ? errbuf : curl_easy_strerror(rc));
+        out.error = t.tooLarge ? "reply larger than 1 MiB" : (errbuf[0] ? errbuf : api.errorText(rc));
         return out;
     }
     out.status = static_cast<int>(status);
