@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/backend/sdl/png_reader.h"
+#include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/screenshot.h"
 #include "engine/engine.h"
 #include "engine/system/paths.h"
@@ -214,6 +215,59 @@ TEST_F(PngDrawTest, DamagedFileDrawsThePlaceholder) {
     for (int y = 32; y < 68; ++y)
         for (int x = 32; x < 68; ++x) magenta += sdltest::near(p.at(x, y), {255, 0, 255, 255});
     EXPECT_GT(magenta, 300);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures hidden in the first frame are decoded in the background and drawn
+// as soon as they show, whether the background has finished or not.
+TEST_F(PngDrawTest, HiddenPicturesComeFromTheBackgroundWhenShown) {
+    const uint8_t red[3] = {220, 20, 20}, blue[4] = {20, 40, 230, 255};
+    write("red.png", pngBytes(8, 8, {PNG_COLOR_TYPE_RGB, 8, PNG_FILTER_NONE, false, false, red}));
+    write("blue.png", pngBytes(8, 8, {PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_FILTER_NONE, false, false, blue}));
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr);
+    auto pixel = [&](int x, int y) {
+        const auto* p = static_cast<const uint8_t*>(target->pixels) + y * target->pitch + x * 4;
+        return SDL_Color{p[0], p[1], p[2], p[3]};
+    };
+    for (bool waitFirst : {false, true}) {
+        SCOPED_TRACE(waitFirst ? "the background is done first" : "wanted at once");
+        eng::resetEngine();
+        eng::display().configure({100, 100, eng::ScaleMode::Letterbox, {}}, 100, 100);
+        auto& shown = eng::scene().newImageRect(nullptr, "assets/red.png", 20, 20);
+        shown.x = shown.y = 20;
+        auto& hidden = eng::scene().newImageRect(nullptr, "assets/blue.png", 20, 20);
+        hidden.x = hidden.y = 70;
+        hidden.isVisible = false;
+        auto& faded = eng::scene().newImageRect(nullptr, "assets/blue.png", 20, 20);
+        faded.x = 20;
+        faded.y = 70;
+        faded.alpha = 0;
+        {
+            eng::sdl::SceneRenderer scene(r);
+            scene.drawFrame({});
+            SDL_RenderFlush(r);
+            EXPECT_TRUE(sdltest::near(pixel(20, 20), {220, 20, 20, 255}, 0));
+            EXPECT_TRUE(sdltest::near(pixel(70, 70), {0, 0, 0, 255}, 0));
+            if (waitFirst) SDL_Delay(100);
+            hidden.isVisible = true;
+            faded.alpha = 1;
+            scene.drawFrame({});
+            SDL_RenderFlush(r);
+            EXPECT_TRUE(sdltest::near(pixel(70, 70), {20, 40, 230, 255}, 0));
+            EXPECT_TRUE(sdltest::near(pixel(20, 70), {20, 40, 230, 255}, 0));
+            hidden.isVisible = false;
+            auto& late = eng::scene().newImageRect(nullptr, "assets/red.png", 20, 20);  // decoded already
+            late.x = late.y = 70;
+            late.isVisible = false;
+        }  // the background stops with the renderer, finished or not
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 }  // namespace

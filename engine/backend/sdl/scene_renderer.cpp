@@ -54,36 +54,44 @@ const Texture& SceneRenderer::image(const std::string& file) {
 }
 
 void SceneRenderer::preloadScene() {
-    preloadList_.clear();
-    std::vector<const DisplayObject*> stack{&eng::scene().stage()};
+    // What this frame draws is decoded now; pictures hidden or fully
+    // transparent, and a sprite's other frames, in the background for later frames.
+    std::vector<std::string> now, later;
+    auto want = [&](const std::string& f, bool drawn) {
+        if (!f.empty() && !textures_.find(f)) (drawn ? now : later).push_back(f);
+    };
+    std::vector<std::pair<const DisplayObject*, bool>> stack{{&eng::scene().stage(), true}};
     while (!stack.empty()) {
-        const DisplayObject* o = stack.back();
+        auto [o, parentDrawn] = stack.back();
         stack.pop_back();
+        bool drawn = parentDrawn && o->isVisible && o->alpha > 0;
         switch (o->kind()) {
             case ObjectKind::Group: {
                 auto& g = static_cast<const Group&>(*o);
-                for (size_t i = 0; i < g.numChildren(); ++i) stack.push_back(g.child(i));
+                for (size_t i = 0; i < g.numChildren(); ++i) stack.push_back({g.child(i), drawn});
                 break;
             }
             case ObjectKind::Image: {
                 auto& img = static_cast<const Image&>(*o);
-                if (img.missing) break;
-                const std::string& f = img.sheet ? img.sheet->resolvedFile : fileOf(img.resolvedFile, img.file);
-                if (!f.empty() && !textures_.find(f)) preloadList_.push_back(f);
+                if (!img.missing) want(img.sheet ? img.sheet->resolvedFile : fileOf(img.resolvedFile, img.file), drawn);
                 break;
             }
-            case ObjectKind::Sprite:
-                for (const auto& fr : static_cast<const Sprite&>(*o).frames)
-                    if (fr.sheet && !fr.sheet->resolvedFile.empty() && !textures_.find(fr.sheet->resolvedFile))
-                        preloadList_.push_back(fr.sheet->resolvedFile);
+            case ObjectKind::Sprite: {
+                auto& sp = static_cast<const Sprite&>(*o);
+                const ImageSheet* shown = sp.frames.empty() ? nullptr : sp.currentFrame().sheet.get();
+                for (const auto& fr : sp.frames)
+                    if (fr.sheet) want(fr.sheet->resolvedFile, drawn && fr.sheet.get() == shown);
                 break;
+            }
             default: break;
         }
     }
-    textures_.preload(preloadList_);
+    textures_.preload(now);
+    textures_.prefetch(later);
 }
 
 void SceneRenderer::drawFrame(const FrameState& state) {
+    textures_.collect();
     state_ = &state;
     preloadedThisFrame_ = false;
     outputSize(outW_, outH_);

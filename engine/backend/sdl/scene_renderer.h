@@ -67,7 +67,6 @@ private:
     int outW_ = 0, outH_ = 0;
     bool preloadedThisFrame_ = false;
     const FrameState* state_ = nullptr;
-    std::vector<std::string> preloadList_;
 };
 
 }  // namespace eng::sdl

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/backend/sdl/fonts.h"
@@ -92,6 +94,17 @@ struct TextureCache::Decoded {
     }
 };
 
+// One thread that decodes pictures later frames may show.
+struct TextureCache::Background {
+    std::mutex mu;
+    std::condition_variable cv;  // work for the thread, or a picture done
+    std::deque<std::string> todo;
+    std::vector<std::pair<std::string, Decoded>> done;
+    std::unordered_set<std::string> pending;  // queued, decoding, or done and not collected
+    bool stop = false;
+    std::thread thread;
+};
+
 TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
@@ -114,6 +127,15 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextureCache::~TextureCache() {
+    if (background_) {
+        {
+            std::lock_guard<std::mutex> lock(background_->mu);
+            background_->stop = true;
+            background_->todo.clear();
+        }
+        background_->cv.notify_all();
+        background_->thread.join();
+    }
     for (auto& [file, t] : images_)
         if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [key, e] : texts_)
@@ -185,14 +207,88 @@ Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, 
 const Texture& TextureCache::image(const std::string& resolvedFile) {
     auto it = images_.find(resolvedFile);
     if (it != images_.end()) return it->second;
+    if (background_) {
+        // Wanted before the background got to it: take it back, or wait for it.
+        std::unique_lock<std::mutex> lock(background_->mu);
+        Background& b = *background_;
+        if (b.pending.count(resolvedFile)) {
+            auto queued = std::find(b.todo.begin(), b.todo.end(), resolvedFile);
+            if (queued != b.todo.end()) {
+                b.todo.erase(queued);
+                b.pending.erase(resolvedFile);
+            } else {
+                b.cv.wait(lock, [&] {
+                    return std::any_of(b.done.begin(), b.done.end(), [&](const auto& d) { return d.first == resolvedFile; });
+                });
+                lock.unlock();
+                collect();
+                return images_.find(resolvedFile)->second;
+            }
+        }
+    }
     Decoded d = decode(resolvedFile, nullptr);
     return images_.emplace(resolvedFile, upload(resolvedFile, d, nullptr)).first->second;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    if (!background_) {
+        background_ = std::make_unique<Background>();
+        background_->thread = std::thread([this, &b = *background_] {
+            std::unique_lock<std::mutex> lock(b.mu);
+            for (;;) {
+                b.cv.wait(lock, [&] { return b.stop || !b.todo.empty(); });
+                if (b.stop) return;
+                std::string file = std::move(b.todo.front());
+                b.todo.pop_front();
+                lock.unlock();
+                Decoded d = decode(file, nullptr);
+                lock.lock();
+                b.done.emplace_back(std::move(file), std::move(d));
+                b.cv.notify_all();
+            }
+        });
+    }
+    {
+        std::lock_guard<std::mutex> lock(background_->mu);
+        for (const auto& f : files)
+            if (!images_.count(f) && background_->pending.insert(f).second) background_->todo.push_back(f);
+    }
+    background_->cv.notify_all();
+}
+
+void TextureCache::collect() {
+    if (!background_) return;
+    std::vector<std::pair<std::string, Decoded>> done;
+    {
+        std::lock_guard<std::mutex> lock(background_->mu);
+        if (background_->done.empty()) return;
+        done.swap(background_->done);
+        for (const auto& [file, d] : done) background_->pending.erase(file);
+    }
+    for (const auto& [file, d] : done)
+        if (!images_.count(file)) images_.emplace(file, upload(file, d, nullptr));
 }
 
 void TextureCache::preload(const std::vector<std::string>& files) {
     std::vector<std::string> todo;
     for (const auto& f : files)
         if (!images_.count(f) && std::find(todo.begin(), todo.end(), f) == todo.end()) todo.push_back(f);
+    if (background_) {
+        // Ones the background has not started are decoded here; the rest it finishes.
+        std::lock_guard<std::mutex> lock(background_->mu);
+        Background& b = *background_;
+        todo.erase(std::remove_if(todo.begin(), todo.end(),
+                                  [&](const std::string& f) {
+                                      if (!b.pending.count(f)) return false;
+                                      auto queued = std::find(b.todo.begin(), b.todo.end(), f);
+                                      if (queued == b.todo.end()) return true;
+                                      b.todo.erase(queued);
+                                      b.pending.erase(f);
+                                      return false;
+                                  }),
+                   todo.end());
+    }
     if (todo.empty()) return;
     // Largest first: the longest decode starts at once and the rest fit around it.
     std::vector<std::pair<uintmax_t, std::string>> bySize;

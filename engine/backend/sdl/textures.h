@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     }
     // Decodes the files in parallel on worker threads while this thread makes their textures.
     void preload(const std::vector<std::string>& resolvedFiles);
+    // Decodes the files on a background thread, for later frames: their
+    // textures are made by collect(), or at once when one is wanted before.
+    void prefetch(const std::vector<std::string>& resolvedFiles);
+    // Makes the textures of what the background has decoded; once a frame.
+    void collect();
 
     // White text of a font and pixel size, cached under `key` (one per object).
     const Texture& text(uint64_t key, const std::string& text, bool bold, int pixelSize);
@@ -50,6 +56,7 @@ public:
 
 private:
     struct Decoded;
+    struct Background;
     Decoded decode(const std::string& resolvedFile, const std::function<void(const PngInfo&)>& onSize) const;
     Texture upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made);
     uint32_t formatFor(const PngInfo& info) const;
@@ -68,6 +75,7 @@ private:
     std::unordered_map<std::string, Texture> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
     uint64_t frame_ = 0;
+    std::unique_ptr<Background> background_;  // started by the first prefetch
 };
 
 }  // namespace eng::sdl
