@@ -5,7 +5,7 @@ pkgs=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libsqlite3-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcli11-dev
-  libcairo2-dev libmp3lame-dev libpng-dev fonts-dejavu-core
+  libcairo2-dev libmp3lame-dev libpng-dev libdeflate-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
 )

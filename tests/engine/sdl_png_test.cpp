@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
-#include <png.h>
+#include <libdeflate.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -17,57 +19,80 @@ using eng::sdl::PngInfo;
 using eng::sdl::readPng;
 using eng::sdl::readPngInfo;
 
+constexpr int kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6;  // PNG colour types
+constexpr int kCycle = -1;  // each row its own filter, all five in turn
+
 struct Spec {
-    int type = PNG_COLOR_TYPE_RGB;
+    int type = kRgb;
     int depth = 8;
-    int filter = PNG_FILTER_NONE;
+    int filter = 0;
     bool interlaced = false;
     bool colourKey = false;
     const uint8_t* fill = nullptr;  // one colour everywhere instead of varied samples
 };
 
-uint8_t sample(int x, int y, int c) { return static_cast<uint8_t>(x * 37 + y * 91 + c * 53 + (x * y) % 7); }
-
-void appendTo(png_structp p, png_bytep data, png_size_t n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-    out->insert(out->end(), data, data + n);
+// Flat on the left (ties for the Paeth predictor), varied on the right.
+uint8_t sample(int x, int y, int c) {
+    return static_cast<uint8_t>(x < 9 ? 100 + 20 * c + (y / 4) : x * 37 + y * 91 + c * 53 + (x * y) % 7);
 }
 
-// A w x h picture of varied samples, written by libpng itself.
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+    put32(out, static_cast<uint32_t>(body.size()));
+    size_t from = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    put32(out, libdeflate_crc32(0, out.data() + from, body.size() + 4));
+}
+
+int paethOf(int a, int b, int c) {
+    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// A w x h PNG of varied samples with the rows filtered as `s` says; the pixel
+// data comes in small pieces, as large files have it. Interlaced ones carry
+// plain rows: they are only ever told apart by their header.
 std::vector<uint8_t> pngBytes(int w, int h, const Spec& s) {
-    std::vector<uint8_t> out;
-    png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(p);
-    if (setjmp(png_jmpbuf(p))) {
-        png_destroy_write_struct(&p, &info);
-        return {};
-    }
-    png_set_write_fn(p, &out, appendTo, nullptr);
-    png_set_IHDR(p, info, w, h, s.depth, s.type, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(p, PNG_FILTER_TYPE_BASE, s.filter);
-    std::vector<png_color> palette(256);
-    for (int i = 0; i < 256; ++i) palette[i] = {sample(i, 0, 0), sample(i, 0, 1), sample(i, 0, 2)};
-    if (s.type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(p, info, palette.data(), 256);
-    png_color_16 key{};
-    key.red = key.green = key.blue = key.gray = 3;
-    png_byte alphas[1] = {0};
-    if (s.colourKey) png_set_tRNS(p, info, alphas, s.type == PNG_COLOR_TYPE_PALETTE ? 1 : 0, &key);
-    png_write_info(p, info);
-    int channels = png_get_channels(p, info);
-    int bytes = s.depth / 8;
-    std::vector<uint8_t> row(static_cast<size_t>(w * channels * bytes));
-    int passes = png_set_interlace_handling(p);
-    for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < channels; ++c)
-                    for (int b = 0; b < bytes; ++b)
-                        row[static_cast<size_t>(((x * channels) + c) * bytes + b)] = s.fill ? s.fill[c] : sample(x, y, c + b);
-            png_write_row(p, row.data());
+    int channels = s.type == kRgb ? 3 : s.type == kRgba ? 4 : s.type == kGreyAlpha ? 2 : 1;
+    size_t bpp = static_cast<size_t>(channels * s.depth / 8), stride = static_cast<size_t>(w) * bpp;
+    std::vector<uint8_t> raw, above(stride, 0), row(stride);
+    for (int y = 0; y < h; ++y) {
+        for (size_t i = 0; i < stride; ++i) {
+            int c = static_cast<int>(i % bpp);
+            row[i] = s.fill ? s.fill[c] : sample(static_cast<int>(i / bpp), y, c);
         }
-    png_write_end(p, info);
-    png_destroy_write_struct(&p, &info);
+        int f = s.filter == kCycle ? y % 5 : s.filter;
+        raw.push_back(static_cast<uint8_t>(f));
+        for (size_t i = 0; i < stride; ++i) {
+            int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
+            int predicted = f == 1 ? a : f == 2 ? b : f == 3 ? (a + b) / 2 : f == 4 ? paethOf(a, b, c) : 0;
+            raw.push_back(static_cast<uint8_t>(row[i] - predicted));
+        }
+        above = row;
+    }
+    libdeflate_compressor* z = libdeflate_alloc_compressor(6);
+    std::vector<uint8_t> packed(libdeflate_zlib_compress_bound(z, raw.size()));
+    packed.resize(libdeflate_zlib_compress(z, raw.data(), raw.size(), packed.data(), packed.size()));
+    libdeflate_free_compressor(z);
+
+    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}, header;
+    put32(header, static_cast<uint32_t>(w));
+    put32(header, static_cast<uint32_t>(h));
+    header.insert(header.end(), {static_cast<uint8_t>(s.depth), static_cast<uint8_t>(s.type), 0, 0, s.interlaced});
+    chunk(out, "IHDR", header);
+    if (s.type == kPalette) {
+        std::vector<uint8_t> palette;
+        for (int i = 0; i < 256 * 3; ++i) palette.push_back(sample(i, 0, 0));
+        chunk(out, "PLTE", palette);
+    }
+    if (s.colourKey) chunk(out, "tRNS", s.type == kPalette ? std::vector<uint8_t>{0} : std::vector<uint8_t>{0, 3, 0, 3, 0, 3});
+    for (size_t at = 0; at < packed.size(); at += 100)
+        chunk(out, "IDAT", std::vector<uint8_t>(packed.begin() + at, packed.begin() + std::min(packed.size(), at + 100)));
+    chunk(out, "IEND", {});
     return out;
 }
 
@@ -97,8 +122,8 @@ std::vector<uint32_t> words(const PixelRows& rows) {
 }
 
 TEST(PngReader, PlainPicturesComeOutAsSdlImageReadsThem) {
-    for (int type : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA})
-        for (int filter : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH, PNG_ALL_FILTERS}) {
+    for (int type : {kRgb, kRgba})
+        for (int filter : {0, 1, 2, 3, 4, kCycle}) {
             SCOPED_TRACE(testing::Message() << "type " << type << " filter " << filter);
             auto bytes = pngBytes(37, 11, {type, 8, filter});
             PngInfo info;
@@ -106,7 +131,7 @@ TEST(PngReader, PlainPicturesComeOutAsSdlImageReadsThem) {
             EXPECT_EQ(info.w, 37);
             EXPECT_EQ(info.h, 11);
             EXPECT_TRUE(info.plain);
-            EXPECT_EQ(info.alpha, type == PNG_COLOR_TYPE_RGB_ALPHA);
+            EXPECT_EQ(info.alpha, type == kRgba);
             PixelRows rows;
             ASSERT_TRUE(readPng(bytes.data(), bytes.size(), rows));
             int w = 0, h = 0;
@@ -121,12 +146,12 @@ TEST(PngReader, OtherKindsAreLeftToSdlImage) {
         bool alpha;
     };
     const Case cases[] = {
-        {"palette", {PNG_COLOR_TYPE_PALETTE, 8}, true},
-        {"grey", {PNG_COLOR_TYPE_GRAY, 8}, false},
-        {"grey and alpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8}, true},
-        {"16 bits", {PNG_COLOR_TYPE_RGB, 16}, false},
-        {"interlaced", {PNG_COLOR_TYPE_RGB, 8, PNG_FILTER_NONE, true}, false},
-        {"colour key", {PNG_COLOR_TYPE_RGB, 8, PNG_FILTER_NONE, false, true}, true},
+        {"palette", {kPalette, 8}, true},
+        {"grey", {kGrey, 8}, false},
+        {"grey and alpha", {kGreyAlpha, 8}, true},
+        {"16 bits", {kRgb, 16}, false},
+        {"interlaced", {kRgb, 8, 0, true}, false},
+        {"colour key", {kRgb, 8, 0, false, true}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +168,7 @@ TEST(PngReader, OtherKindsAreLeftToSdlImage) {
 }
 
 TEST(PngReader, DamagedBytesAreRefusedNotRead) {
-    auto good = pngBytes(23, 17, {PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_ALL_FILTERS});
+    auto good = pngBytes(23, 17, {kRgba, 8, kCycle});
     PixelRows rows;
     // Every cut short of the end marker, and a flipped byte anywhere past the header.
     for (size_t n = 0; n + 12 < good.size(); n += 7) {
@@ -187,7 +212,7 @@ protected:
 // A picture without alpha is copied as it is at full alpha and blended when faded.
 TEST_F(PngDrawTest, OpaquePictureCopiesAtFullAlphaAndBlendsWhenFaded) {
     const uint8_t amber[3] = {200, 120, 30};
-    write("amber.png", pngBytes(8, 8, {PNG_COLOR_TYPE_RGB, 8, PNG_FILTER_NONE, false, false, amber}));
+    write("amber.png", pngBytes(8, 8, {kRgb, 8, 0, false, false, amber}));
     auto& under = eng::scene().newRect(nullptr, 50, 50, 100, 100);
     under.fill = {1, 0, 0, 1};
     auto& full = eng::scene().newImageRect(nullptr, "assets/amber.png", 30, 30);
@@ -204,7 +229,7 @@ TEST_F(PngDrawTest, OpaquePictureCopiesAtFullAlphaAndBlendsWhenFaded) {
 }
 
 TEST_F(PngDrawTest, DamagedFileDrawsThePlaceholder) {
-    auto bytes = pngBytes(16, 16, {PNG_COLOR_TYPE_RGB, 8});
+    auto bytes = pngBytes(16, 16, {kRgb, 8});
     bytes.resize(bytes.size() / 2);
     write("cut.png", bytes);
     auto& img = eng::scene().newImageRect(nullptr, "assets/cut.png", 40, 40);
@@ -225,8 +250,8 @@ namespace {
 // as soon as they show, whether the background has finished or not.
 TEST_F(PngDrawTest, HiddenPicturesComeFromTheBackgroundWhenShown) {
     const uint8_t red[3] = {220, 20, 20}, blue[4] = {20, 40, 230, 255};
-    write("red.png", pngBytes(8, 8, {PNG_COLOR_TYPE_RGB, 8, PNG_FILTER_NONE, false, false, red}));
-    write("blue.png", pngBytes(8, 8, {PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_FILTER_NONE, false, false, blue}));
+    write("red.png", pngBytes(8, 8, {kRgb, 8, 0, false, false, red}));
+    write("blue.png", pngBytes(8, 8, {kRgba, 8, 0, false, false, blue}));
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     ASSERT_NE(r, nullptr);

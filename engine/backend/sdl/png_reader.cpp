@@ -1,16 +1,18 @@
 #include "engine/backend/sdl/png_reader.h"
 
-#include <png.h>
+#include <libdeflate.h>
 #include <sys/mman.h>
 
-#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace eng::sdl {
 namespace {
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr int kMaxSide = 16384;
+constexpr int kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6;  // PNG colour types
 // Pictures at least this large get huge pages: a fresh 4 KiB page costs a
 // few microseconds to fault in, a big background hundreds of them.
 constexpr size_t kHugePage = size_t(2) << 20;
@@ -19,25 +21,61 @@ uint32_t be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-struct Source {
-    const uint8_t* data;
-    size_t size, pos;
-};
+bool is(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
 
-void readFromMemory(png_structp p, png_bytep out, png_size_t n) {
-    auto* s = static_cast<Source*>(png_get_io_ptr(p));
-    if (n > s->size - s->pos) png_error(p, "truncated");
-    std::memcpy(out, s->data + s->pos, n);
-    s->pos += n;
+// The compressed pixel data, with every chunk's CRC checked; false when the
+// file is damaged or holds a critical chunk this reader does not know.
+bool pixelData(const uint8_t* data, size_t size, std::vector<uint8_t>& z) {
+    z.clear();
+    z.reserve(size);
+    bool inData = false, afterData = false;
+    for (size_t at = 8; size - at >= 12;) {
+        uint32_t n = be32(data + at);
+        if (n > size - at - 12) return false;
+        const uint8_t* type = data + at + 4;
+        if (libdeflate_crc32(0, type, size_t(n) + 4) != be32(type + 4 + n)) return false;
+        if (is(type, "IEND")) return !z.empty();
+        if (is(type, "IDAT")) {
+            if (afterData) return false;  // pixel data in pieces apart
+            inData = true;
+            z.insert(z.end(), type + 4, type + 4 + n);
+        } else {
+            afterData = inData;
+            bool critical = (type[0] & 0x20) == 0;
+            if (critical && !is(type, "IHDR") && !is(type, "PLTE")) return false;
+        }
+        at += 12 + size_t(n);
+    }
+    return false;  // no end marker
 }
 
-// Damage ends the read by longjmp; the caller falls back to SDL_image,
-// which logs. Warnings are not worth a line each.
-[[noreturn]] void fail(png_structp p, png_const_charp) { png_longjmp(p, 1); }
-void quiet(png_structp, png_const_charp) {}
+int paeth(int a, int b, int c) {
+    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
 
-// One row of PNG bytes (R, G, B[, A]) as native 32-bit ARGB words; `out`
-// may be the row itself when it has alpha.
+// One row without its filter, from the row above (zeros above the first).
+bool unfilter(uint8_t filter, const uint8_t* in, const uint8_t* up, uint8_t* out, size_t n, size_t bpp) {
+    switch (filter) {
+        case 0: std::memcpy(out, in, n); return true;
+        case 1:
+            for (size_t i = 0; i < n; ++i) out[i] = uint8_t(in[i] + (i >= bpp ? out[i - bpp] : 0));
+            return true;
+        case 2:
+            for (size_t i = 0; i < n; ++i) out[i] = uint8_t(in[i] + up[i]);
+            return true;
+        case 3:
+            for (size_t i = 0; i < n; ++i) out[i] = uint8_t(in[i] + (((i >= bpp ? out[i - bpp] : 0) + up[i]) >> 1));
+            return true;
+        case 4:
+            for (size_t i = 0; i < n; ++i)
+                out[i] = uint8_t(in[i] + (i >= bpp ? paeth(out[i - bpp], up[i], up[i - bpp]) : up[i]));
+            return true;
+        default: return false;
+    }
+}
+
+// One row of PNG bytes (R, G, B[, A]) as native 32-bit ARGB words.
 void toArgb(const uint8_t* in, int w, bool alpha, uint8_t* out) {
     if (alpha) {
         for (int x = 0; x < w; ++x, in += 4, out += 4) {
@@ -52,60 +90,31 @@ void toArgb(const uint8_t* in, int w, bool alpha, uint8_t* out) {
     }
 }
 
-bool decode(const uint8_t* data, size_t size, const PngInfo& info, const PixelRows& out) {
-    std::vector<uint8_t> rgb(info.alpha ? 0 : static_cast<size_t>(info.w) * 3);
-    Source src{data, size, 0};
-    png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
-    if (!p) return false;
-    png_infop pi = png_create_info_struct(p);
-    if (!pi || setjmp(png_jmpbuf(p))) {
-        png_destroy_read_struct(&p, &pi, nullptr);
-        return false;
+struct Inflater {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Inflater() {
+        if (d) libdeflate_free_decompressor(d);
     }
-    png_set_read_fn(p, &src, readFromMemory);
-    png_set_user_limits(p, kMaxSide, kMaxSide);
-#ifdef PNG_IGNORE_ADLER32
-    // Each chunk's CRC still guards the data; the second checksum costs a fifth of the inflate.
-    png_set_option(p, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
-    png_read_info(p, pi);
-    png_uint_32 w = 0, h = 0;
-    int depth = 0, type = 0, interlace = 0;
-    png_get_IHDR(p, pi, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
-    if (int(w) != info.w || int(h) != info.h || depth != 8 || interlace != PNG_INTERLACE_NONE ||
-        type != (info.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB))
-        png_error(p, "not the header read before");
-    png_read_update_info(p, pi);
-    if (png_get_rowbytes(p, pi) != static_cast<size_t>(info.w) * (info.alpha ? 4 : 3)) png_error(p, "unexpected row size");
-    // The converting loops are quicker than libpng's byte-wise transforms.
-    for (int y = 0; y < info.h; ++y) {
-        uint8_t* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(out.pitch());
-        png_read_row(p, info.alpha ? row : rgb.data(), nullptr);
-        toArgb(info.alpha ? row : rgb.data(), info.w, info.alpha, row);
-    }
-    png_read_end(p, nullptr);
-    png_destroy_read_struct(&p, &pi, nullptr);
-    return true;
-}
+};
 }  // namespace
 
 bool readPngInfo(const uint8_t* data, size_t size, PngInfo& out) {
     out = {};
-    if (size < 33 || std::memcmp(data, kSignature, 8) != 0 || be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
+    if (size < 33 || std::memcmp(data, kSignature, 8) != 0 || be32(data + 8) != 13 || !is(data + 12, "IHDR"))
         return false;
     uint32_t w = be32(data + 16), h = be32(data + 20);
-    int depth = data[24], type = data[25], interlace = data[28];
+    int depth = data[24], type = data[25], compression = data[26], filter = data[27], interlace = data[28];
     if (w == 0 || h == 0 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide)) return false;
     out.w = int(w);
     out.h = int(h);
-    out.alpha = type == PNG_COLOR_TYPE_RGB_ALPHA || type == PNG_COLOR_TYPE_GRAY_ALPHA || type == PNG_COLOR_TYPE_PALETTE;
-    out.plain = depth == 8 && interlace == 0 && (type == PNG_COLOR_TYPE_RGB || type == PNG_COLOR_TYPE_RGB_ALPHA);
+    out.alpha = type == kRgba || type == kGreyAlpha || type == kPalette;
+    out.plain = depth == 8 && compression == 0 && filter == 0 && interlace == 0 && (type == kRgb || type == kRgba);
     // A colour key comes before the pixel data.
-    for (size_t at = 33; at + 8 <= size;) {
+    for (size_t at = 33; size - at >= 12;) {
         uint32_t n = be32(data + at);
         const uint8_t* kind = data + at + 4;
-        if (std::memcmp(kind, "IDAT", 4) == 0) break;
-        if (std::memcmp(kind, "tRNS", 4) == 0) {
+        if (is(kind, "IDAT")) break;
+        if (is(kind, "tRNS")) {
             out.alpha = true;
             out.plain = false;
             break;
@@ -116,8 +125,9 @@ bool readPngInfo(const uint8_t* data, size_t size, PngInfo& out) {
     return true;
 }
 
-PixelRows::PixelRows(int w, int h) : w_(w), h_(h) {
-    size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+PixelRows::PixelRows(int w, int h, size_t extra) : w_(w), h_(h) {
+    size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + extra;
+    capacity_ = n;
     if (n >= kHugePage) {
         size_t span = (n + kHugePage - 1) / kHugePage * kHugePage;
         void* m = mmap(nullptr, span + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -139,14 +149,12 @@ PixelRows::~PixelRows() { release(); }
 PixelRows& PixelRows::operator=(PixelRows&& o) noexcept {
     if (this != &o) {
         release();
-        w_ = o.w_;
-        h_ = o.h_;
-        data_ = o.data_;
-        mapped_ = o.mapped_;
-        map_ = o.map_;
-        o.w_ = o.h_ = 0;
-        o.data_ = o.map_ = nullptr;
-        o.mapped_ = 0;
+        w_ = std::exchange(o.w_, 0);
+        h_ = std::exchange(o.h_, 0);
+        capacity_ = std::exchange(o.capacity_, 0);
+        data_ = std::exchange(o.data_, nullptr);
+        map_ = std::exchange(o.map_, nullptr);
+        mapped_ = std::exchange(o.mapped_, 0);
     }
     return *this;
 }
@@ -155,7 +163,7 @@ void PixelRows::release() {
     if (mapped_) munmap(map_, mapped_);
     else delete[] data_;
     data_ = map_ = nullptr;
-    mapped_ = 0;
+    mapped_ = capacity_ = 0;
     w_ = h_ = 0;
 }
 
@@ -163,8 +171,25 @@ bool readPng(const uint8_t* data, size_t size, PixelRows& out) {
     out = PixelRows();
     PngInfo info;
     if (!readPngInfo(data, size, info) || !info.plain) return false;
-    PixelRows rows(info.w, info.h);
-    if (rows.empty() || !decode(data, size, info, rows)) return false;
+    std::vector<uint8_t> z;
+    if (!pixelData(data, size, z)) return false;
+    const size_t bpp = info.alpha ? 4 : 3, stride = size_t(info.w) * bpp, rawSize = size_t(info.h) * (stride + 1);
+    const size_t argbSize = size_t(info.w) * size_t(info.h) * 4;
+    // The inflated rows go at the end of the pixel buffer and are converted
+    // front to back: a row's ARGB words never reach the filtered rows still to come.
+    PixelRows rows(info.w, info.h, rawSize > argbSize ? rawSize - argbSize : 0);
+    if (rows.empty()) return false;
+    uint8_t* raw = rows.data() + rows.capacity() - rawSize;
+    static thread_local Inflater inflater;
+    if (!inflater.d || libdeflate_zlib_decompress(inflater.d, z.data(), z.size(), raw, rawSize, nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    std::vector<uint8_t> above(stride, 0), row(stride);
+    for (int y = 0; y < info.h; ++y) {
+        const uint8_t* line = raw + size_t(y) * (stride + 1);
+        if (!unfilter(line[0], line + 1, above.data(), row.data(), stride, bpp)) return false;
+        toArgb(row.data(), info.w, info.alpha, rows.data() + size_t(y) * size_t(rows.pitch()));
+        above.swap(row);
+    }
     out = std::move(rows);
     return true;
 }

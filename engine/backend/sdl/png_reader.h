@@ -23,7 +23,8 @@ bool readPngInfo(const uint8_t* data, size_t size, PngInfo& out);
 class PixelRows {
 public:
     PixelRows() = default;
-    PixelRows(int w, int h);
+    // `extra` bytes of room past the last row.
+    PixelRows(int w, int h, size_t extra = 0);
     ~PixelRows();
     PixelRows(PixelRows&& o) noexcept { *this = std::move(o); }
     PixelRows& operator=(PixelRows&& o) noexcept;
@@ -34,11 +35,13 @@ public:
     int h() const { return h_; }
     int pitch() const { return w_ * 4; }
     uint8_t* data() const { return data_; }
+    size_t capacity() const { return capacity_; }
     bool empty() const { return data_ == nullptr; }
 
 private:
     void release();
     int w_ = 0, h_ = 0;
+    size_t capacity_ = 0;
     uint8_t* data_ = nullptr;
     size_t mapped_ = 0;  // non-zero: data_ lies in a mapping of this many bytes
     uint8_t* map_ = nullptr;
