@@ -23,22 +23,27 @@ uint32_t be32(const uint8_t* p) {
 
 bool is(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
 
-// The compressed pixel data, with every chunk's CRC checked; false when the
-// file is damaged or holds a critical chunk this reader does not know.
-bool pixelData(const uint8_t* data, size_t size, std::vector<uint8_t>& z) {
-    z.clear();
-    z.reserve(size);
+// The compressed pixel data, with every chunk's CRC checked: one chunk's
+// bytes as they lie, or several gathered into `joined`. False when the file
+// is damaged or holds a critical chunk this reader does not know.
+bool pixelData(const uint8_t* data, size_t size, std::vector<uint8_t>& joined, const uint8_t*& z, size_t& zSize) {
+    joined.clear();
+    z = nullptr;
+    zSize = 0;
     bool inData = false, afterData = false;
     for (size_t at = 8; size - at >= 12;) {
         uint32_t n = be32(data + at);
         if (n > size - at - 12) return false;
         const uint8_t* type = data + at + 4;
         if (libdeflate_crc32(0, type, size_t(n) + 4) != be32(type + 4 + n)) return false;
-        if (is(type, "IEND")) return !z.empty();
+        if (is(type, "IEND")) return z != nullptr;
         if (is(type, "IDAT")) {
             if (afterData) return false;  // pixel data in pieces apart
+            if (inData && joined.empty()) joined.assign(z, z + zSize);
+            if (inData) joined.insert(joined.end(), type + 4, type + 4 + n);
+            z = inData ? joined.data() : type + 4;
+            zSize = inData ? joined.size() : n;
             inData = true;
-            z.insert(z.end(), type + 4, type + 4 + n);
         } else {
             afterData = inData;
             bool critical = (type[0] & 0x20) == 0;
@@ -171,8 +176,10 @@ bool readPng(const uint8_t* data, size_t size, PixelRows& out) {
     out = PixelRows();
     PngInfo info;
     if (!readPngInfo(data, size, info) || !info.plain) return false;
-    std::vector<uint8_t> z;
-    if (!pixelData(data, size, z)) return false;
+    std::vector<uint8_t> joined;
+    const uint8_t* z = nullptr;
+    size_t zSize = 0;
+    if (!pixelData(data, size, joined, z, zSize)) return false;
     const size_t bpp = info.alpha ? 4 : 3, stride = size_t(info.w) * bpp, rawSize = size_t(info.h) * (stride + 1);
     const size_t argbSize = size_t(info.w) * size_t(info.h) * 4;
     // The inflated rows go at the end of the pixel buffer and are converted
@@ -181,7 +188,7 @@ bool readPng(const uint8_t* data, size_t size, PixelRows& out) {
     if (rows.empty()) return false;
     uint8_t* raw = rows.data() + rows.capacity() - rawSize;
     static thread_local Inflater inflater;
-    if (!inflater.d || libdeflate_zlib_decompress(inflater.d, z.data(), z.size(), raw, rawSize, nullptr) != LIBDEFLATE_SUCCESS)
+    if (!inflater.d || libdeflate_zlib_decompress(inflater.d, z, zSize, raw, rawSize, nullptr) != LIBDEFLATE_SUCCESS)
         return false;
     std::vector<uint8_t> above(stride, 0), row(stride);
     for (int y = 0; y < info.h; ++y) {
