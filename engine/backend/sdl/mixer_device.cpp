@@ -69,7 +69,11 @@ int MixerDevice::load(const std::string& path, uint32_t& durationMs) {
             Mix_FreeMusic(m);
             if (seconds > 0) {
                 durationMs = static_cast<uint32_t>(std::lround(seconds * 1000));
-                s.decoding = std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); });
+                s.decoding = std::async(std::launch::async, [path] {
+                    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+                    SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
+                    return c;
+                });
                 sounds_.push_back(std::move(s));
                 return static_cast<int>(sounds_.size()) - 1;
             }

@@ -238,7 +238,7 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
             std::unique_lock<std::mutex> lock(b.mu);
             for (;;) {
                 b.cv.wait(lock, [&] { return b.stop || !b.todo.empty(); });
-                if (b.stop) return;
+                if (b.stop) break;
                 std::string file = std::move(b.todo.front());
                 b.todo.pop_front();
                 lock.unlock();
@@ -247,6 +247,8 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
                 b.done.emplace_back(std::move(file), std::move(d));
                 b.cv.notify_all();
             }
+            lock.unlock();
+            SDL_TLSCleanup();
         });
     }
     {
@@ -319,6 +321,7 @@ void TextureCache::preload(const std::vector<std::string>& files) {
             Decoded d = decode(bySize[i].second, [&](const PngInfo& s) { post({i, s, std::nullopt}); });
             post({i, {}, std::move(d)});
         }
+        SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
     };
     // More threads only queue for the address space lock as they fault in fresh memory.
     size_t threads = std::min<size_t>({bySize.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
