@@ -1,5 +1,5 @@
 // Peak memory of the game against a plain SDL2 program with the same
-// libraries started (video, audio, image, fonts, a 32-channel mixer, curl).
+// libraries started (video, audio, image, fonts, a 32-channel mixer).
 // - headless: a 10-minute autoplay run (virtual time), and its growth over a
 //   1-minute run;
 // - desktop: the window on the dummy driver for a few seconds, less the
