@@ -22,7 +22,7 @@ using eng::sdl::readPngInfo;
 constexpr int kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6;  // PNG colour types
 constexpr int kCycle = -1;  // each row its own filter, all five in turn
 
-struct Spec {
+struct PngLayout {
     int type = kRgb;
     int depth = 8;
     int filter = 0;
@@ -56,7 +56,7 @@ int paethOf(int a, int b, int c) {
 // A w x h PNG of varied samples with the rows filtered as `s` says; the pixel
 // data comes in small pieces, as large files have it. Interlaced ones carry
 // plain rows: they are only ever told apart by their header.
-std::vector<uint8_t> pngBytes(int w, int h, const Spec& s) {
+std::vector<uint8_t> pngBytes(int w, int h, const PngLayout& s) {
     int channels = s.type == kRgb ? 3 : s.type == kRgba ? 4 : s.type == kGreyAlpha ? 2 : 1;
     size_t bpp = static_cast<size_t>(channels * s.depth / 8), stride = static_cast<size_t>(w) * bpp;
     std::vector<uint8_t> raw, above(stride, 0), row(stride);
@@ -142,7 +142,7 @@ TEST(PngReader, PlainPicturesComeOutAsSdlImageReadsThem) {
 TEST(PngReader, OtherKindsAreLeftToSdlImage) {
     struct Case {
         const char* name;
-        Spec spec;
+        PngLayout layout;
         bool alpha;
     };
     const Case cases[] = {
@@ -155,7 +155,7 @@ TEST(PngReader, OtherKindsAreLeftToSdlImage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto bytes = pngBytes(9, 6, c.spec);
+        auto bytes = pngBytes(9, 6, c.layout);
         PngInfo info;
         ASSERT_TRUE(readPngInfo(bytes.data(), bytes.size(), info));
         EXPECT_EQ(info.w, 9);
