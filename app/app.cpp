@@ -1,40 +1,30 @@
 #include "app/app.h"
 
-#include "app/androidizing.h"
-#include "app/display_setup.h"
-#include "app/globals.h"
-#include "app/screens.h"
+#include "app/modules.h"
 #include "app/startup.h"
 #include "game/gameView.h"
-#include "progress/SafeData.h"
-#include "screens/mainView.h"
+#include "kernel/display_setup.h"
+#include "kernel/screens.h"
+#include "progress/database.h"
 
 namespace app {
 
 void configureDisplay(const eng::PlatformInfo& info) { display_setup::configure(info); }
 
-void start() { main_::start(); }
+void start() {
+    registerScreens();
+    main_::start();
+}
 
 void resetAll() {
-    gameView::reset();
-    mainView::reset();
-    androidizing::reset();
-    resetScreens();
-    main_::reset();
-    resetGlobals();
-    RuntimeEnvironment::reset();
-    autoscreen::reset();
-    iAds::reset();
-    googleCall::reset();
-    database::reset();
-    SafeData::reset();
+    for (const Module& m : modules()) m.reset();
 }
 
 nlohmann::json dumpState() {
     nlohmann::json out = nlohmann::json::object();
-    out["screen"] = currentScreen();
-    out["overlay"] = currentOverlay() ? nlohmann::json(*currentOverlay()) : nlohmann::json(nullptr);
-    if (currentScreen() == "gameView") {
+    out["screen"] = screens::currentScreen();
+    out["overlay"] = screens::currentOverlay() ? nlohmann::json(*screens::currentOverlay()) : nlohmann::json(nullptr);
+    if (screens::currentScreen() == "gameView") {
         nlohmann::json run = gameView::dumpState();
         if (run.is_object()) {
             // The shell's own two fields stay as they are.

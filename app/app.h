@@ -23,5 +23,7 @@ nlohmann::json dumpStore();
 
 // The player bot of --autoplay: looks at the screen and acts, once per tick.
 void autoplayTick();
+void resetAutoplay();
+bool autoplayAtRest();
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "app/screens.h"
+#include "kernel/screens.h"
 #include "engine/engine.h"
 #include "engine/system/clock.h"
 
@@ -23,6 +23,7 @@ struct Bot {
     float x = 0, y = 0;
     uint64_t nextLookMs = 0;
     uint64_t lastFrame = 0;
+    bool operator==(const Bot&) const = default;
 };
 Bot& bot() {
     static Bot b;
@@ -116,11 +117,14 @@ void autoplayTick() {
         return;
     }
     if (now < b.nextLookMs) return;
-    const std::string& screen = currentScreen();
+    const std::string& screen = screens::currentScreen();
     if (screen == "gameView")
         inRun();
     else if (screen == "mainView")
         onMenu();
 }
+
+void resetAutoplay() { bot() = Bot{}; }
+bool autoplayAtRest() { return bot() == Bot{}; }
 
 }  // namespace app

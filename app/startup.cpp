@@ -1,13 +1,19 @@
 #include "app/startup.h"
 
-#include "app/androidizing.h"
-#include "app/audio_channels.h"
-#include "app/globals.h"
+#include "services/androidizing.h"
+#include "kernel/audio_channels.h"
+#include "kernel/RuntimeEnvironment.h"
+#include "kernel/globals.h"
+#include "kernel/screens.h"
+#include "progress/database.h"
+#include "services/NativePlugins.h"
+#include "services/gameCenter.h"
+#include "services/iAds.h"
+#include "ui/autoscreen.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/system/random.h"
 #include "engine/system/settings.h"
-#include "screens/mainView.h"
 #include "services/VersionControl.h"
 #include "services/initAds.h"
 
@@ -77,11 +83,13 @@ void start() {
     iAds::InterstitialAds::show("game_launch");
     step("game_launch");
 
-    mainView::new_();
+    screens::open("mainView");
     step("mainView.new");
 }
 
 const std::vector<std::string>& steps() { return trace(); }
 void reset() { trace().clear(); }
+
+bool atRest() { return trace().empty(); }
 
 }  // namespace main_

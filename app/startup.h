@@ -10,5 +10,7 @@ void start();
 // The steps the last start() took, in order (for tests and `dump state`).
 const std::vector<std::string>& steps();
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace main_

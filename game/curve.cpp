@@ -21,6 +21,7 @@ struct State {
     eng::Ref<game::Plane> plane;
     eng::ListenerId stepper = 0;
     std::shared_ptr<const eng::ImageSheet> squidSheet;
+    bool operator==(const State&) const = default;
 };
 State& state() {
     static State s;
@@ -211,5 +212,7 @@ void reset() {
     if (s.stepper) eng::ticks().remove(s.stepper);
     s = State{};
 }
+
+bool atRest() { return state() == State{}; }
 
 }  // namespace curve

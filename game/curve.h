@@ -54,5 +54,7 @@ const std::array<eng::Point, kSamples>& jumpSamples();
 const std::array<eng::Point, kSamples>& virusSamples();
 
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace curve

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/audio_channels.h"
-#include "app/screens.h"
+#include "kernel/audio_channels.h"
+#include "kernel/screens.h"
 #include "engine/engine.h"
 #include "engine/system/log.h"
 #include "engine/system/random.h"
@@ -14,7 +14,6 @@
 #include "game/nodeField.h"
 #include "game/runState.h"
 #include "progress/database.h"
-#include "screens/mainView.h"
 
 namespace gameView {
 namespace {
@@ -385,7 +384,7 @@ void frameHandler(const eng::FrameEvent&) {
 
 void new_() {
     curve::load();
-    app::setScreen("gameView");
+    screens::setScreen("gameView");
     RunState& r = run();
     const float w = W(), h = H();
 
@@ -539,7 +538,7 @@ void gotoMenu() {
     r.isPaused = r.pausedBySuspend = false;
     removeAll();
     r.height = 0;
-    mainView::new_();
+    screens::open("mainView");
 }
 
 void setHeight() {
@@ -592,5 +591,7 @@ void reset() {
     nodeFactory::reset();
     curve::reset();
 }
+
+bool atRest() { return run() == RunState{} && nodeField::atRest() && nodeFactory::atRest() && curve::atRest(); }
 
 }  // namespace gameView

@@ -18,5 +18,7 @@ void resumeGame();
 nlohmann::json dumpState();
 // Back to the state of a fresh process (tests).
 void reset();
+// True when the run and its modules are as at process start.
+bool atRest();
 
 }  // namespace gameView

@@ -7,6 +7,7 @@ struct State {
     int speed = 2;      // units per 50 ms
     int bandSpeed = 2;  // what the bands last asked for
     bool isBombBluing = false;
+    bool operator==(const State&) const = default;
 };
 State& state() {
     static State s;
@@ -39,5 +40,7 @@ bool isBombBluing() {
 void reset() {
     state() = State{};
 }
+
+bool atRest() { return state() == State{}; }
 
 }  // namespace nodeFactory

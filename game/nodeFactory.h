@@ -15,5 +15,7 @@ int bandSpeed();
 bool isBombBluing();
 
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace nodeFactory

@@ -18,6 +18,7 @@ constexpr const char* kColumnKinds[kColumns] = {"green", "yellow", "blue", "purp
 
 struct State {
     std::shared_ptr<const eng::ImageSheet> dots, bubbles;
+    bool operator==(const State&) const = default;
 };
 State& state() {
     static State s;
@@ -181,5 +182,7 @@ void pulseNodes() {
 void reset() {
     state() = State{};
 }
+
+bool atRest() { return state() == State{}; }
 
 }  // namespace nodeField

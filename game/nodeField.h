@@ -59,5 +59,7 @@ const char* decorationFile(int d);
 void pulseNodes();
 
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace nodeField

@@ -31,6 +31,7 @@ inline constexpr int kGuideSlot = 10;  // slots are numbered from 1
 struct Skill {
     std::string skillname;
     int level = 0;
+    bool operator==(const Skill&) const = default;
 };
 
 struct RunState {
@@ -70,6 +71,7 @@ struct RunState {
 
     eng::ListenerId frameListener = 0, musicListener = 0, planeRunListener = 0;
     eng::TimerId pulseTimer = 0;
+    bool operator==(const RunState&) const = default;
 };
 
 // The run (the module's state).

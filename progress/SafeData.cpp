@@ -25,6 +25,7 @@ struct Module {
     std::vector<eng::ListenerId> lastCreated;  // the automatic saving of the last create
     std::vector<eng::ListenerId> registered;   // every one, for reset
     std::map<std::string, bool> sync;          // the cloud-backup attribute, by file
+    bool operator==(const Module&) const = default;
 };
 Module& module() {
     static Module m;
@@ -270,5 +271,7 @@ void reset() {
     for (eng::ListenerId id : m.registered) eng::lifecycle().remove(id);
     m = Module{};
 }
+
+bool atRest() { return module() == Module{}; }
 
 }  // namespace SafeData

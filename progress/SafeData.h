@@ -104,5 +104,7 @@ bool developerMode();
 
 // Back to process start: developer mode off, automatic saving unregistered.
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace SafeData

@@ -56,6 +56,7 @@ struct State {
     eng::ListenerId exitListener = 0;
     bool inTransaction = false;
     bool transactionFailed = false;
+    bool operator==(const State&) const = default;
 };
 State& state() {
     static State s;
@@ -392,5 +393,7 @@ nlohmann::json dumpTables() {
     }
     return out;
 }
+
+bool atRest() { return state() == State{}; }
 
 }  // namespace database

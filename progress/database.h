@@ -101,5 +101,7 @@ nlohmann::json dumpTables();
 
 // Closes and forgets everything (tests, app reset).
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace database

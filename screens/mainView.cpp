@@ -5,14 +5,18 @@
 #include <optional>
 #include <string>
 
-#include "app/audio_channels.h"
-#include "app/globals.h"
-#include "app/screens.h"
+#include "kernel/audio_channels.h"
+#include "kernel/RuntimeEnvironment.h"
+#include "kernel/globals.h"
+#include "progress/database.h"
+#include "services/iAds.h"
+#include "ui/autoscreen.h"
+#include "ui/ui.h"
+#include "kernel/screens.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/system/log.h"
 #include "engine/system/settings.h"
-#include "game/gameView.h"
 
 namespace mainView {
 namespace {
@@ -29,6 +33,7 @@ struct State {
     eng::Ref<ui::Button> soundOnButton, soundOffButton, settings;
     std::array<eng::Ref<ui::Button>, 5> fan;
     bool fanOpen = false;
+    bool operator==(const State&) const = default;
 };
 State& state() {
     static State s;
@@ -136,7 +141,7 @@ void toggleFan() {
 
 void play() {
     channels::click(channels::kStartSound);
-    gameView::new_();
+    screens::open("gameView");
     leave();
 }
 
@@ -193,9 +198,11 @@ void new_() {
     showSoundSwitch(database::getSoundControl().state == "on");
     for (auto& f : s.fan) f->isVisible = false;
 
-    app::setScreen("mainView");
+    screens::setScreen("mainView");
 }
 
 void reset() { state() = State{}; }
+
+bool atRest() { return state() == State{}; }
 
 }  // namespace mainView

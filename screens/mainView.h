@@ -6,5 +6,7 @@ namespace mainView {
 void new_();
 // Back to the state of a fresh process (tests).
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace mainView

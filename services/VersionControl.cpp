@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/RuntimeEnvironment.h"
+#include "kernel/RuntimeEnvironment.h"
 #include "engine/system/log.h"
 
 namespace VersionControl {

@@ -24,4 +24,6 @@ void ads(const std::string& kind) {
 const std::vector<std::string>& calls() { return record().calls; }
 void reset() { record().clear(); }
 
+bool atRest() { return record().calls.empty(); }
+
 }  // namespace googleCall

@@ -12,5 +12,7 @@ void ads(const std::string& kind);  // "banner360", "smartwall", "cache"
 // "adsInit", "ads banner360", ... in call order.
 const std::vector<std::string>& calls();
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace googleCall

@@ -9,6 +9,7 @@ namespace {
 struct State {
     bool active = true;
     services::CallRecord record;
+    bool operator==(const State&) const = default;
 };
 State& state() {
     static State s;
@@ -43,5 +44,7 @@ bool activate(bool on) {
 
 const std::vector<std::string>& requests() { return state().record.calls; }
 void reset() { state() = State{}; }
+
+bool atRest() { return state() == State{}; }
 
 }  // namespace iAds

@@ -21,5 +21,7 @@ bool activate(bool on);
 // Every request in order: the placement name, or "WallNet.AppWall".
 const std::vector<std::string>& requests();
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace iAds

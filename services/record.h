@@ -10,6 +10,7 @@ struct CallRecord {
     std::vector<std::string> calls;
     void add(std::string call) { calls.push_back(std::move(call)); }
     void clear() { calls.clear(); }
+    bool operator==(const CallRecord&) const = default;
 };
 
 }  // namespace services

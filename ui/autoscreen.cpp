@@ -10,6 +10,7 @@ namespace {
 
 struct State {
     std::optional<std::pair<float, float>> content;
+    bool operator==(const State&) const = default;
 };
 State& state() {
     static State s;
@@ -87,5 +88,7 @@ eng::Image& newImage(eng::Group* group, const std::string& file, const Extent&) 
 eng::Image& newImage(eng::Group* group, const std::string& file, const Extent& width, const Extent& height) {
     return make(group, file, true, width, height);
 }
+
+bool atRest() { return state() == State{}; }
 
 }  // namespace autoscreen

@@ -27,6 +27,8 @@ struct Cut {
 // Reads the content size once the display set-up is in force.
 void load();
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 // The cut for a content area of contentW x contentH; `given` tells whether
 // the two picture arguments were passed at all.

@@ -9,6 +9,7 @@ struct Color {
 
 struct Point {
     float x = 0, y = 0;
+    bool operator==(const Point&) const = default;
 };
 
 // An axis-aligned box in content units.

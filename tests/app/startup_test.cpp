@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "app/automation_hooks.h"
-#include "app/globals.h"
-#include "app/screens.h"
+#include "kernel/RuntimeEnvironment.h"
+#include "kernel/globals.h"
+#include "progress/database.h"
+#include "services/googleCall.h"
+#include "services/iAds.h"
+#include "kernel/screens.h"
 #include "app/startup.h"
 #include "engine/backend/headless/harness.h"
 #include "engine/backend/headless/temp_dir.h"
@@ -80,9 +84,9 @@ TEST(AppState, DumpsTheScreenAndOverlay) {
     eng::headless::Harness h(app::automationHooks());
     EXPECT_EQ(app::dumpState()["screen"], "");
     h.start();
-    app::setOverlay("pauseView");
+    screens::setOverlay("pauseView");
     EXPECT_EQ(app::dumpState()["overlay"], "pauseView");
-    app::setScreen("mainView");
+    screens::setScreen("mainView");
     EXPECT_TRUE(app::dumpState()["overlay"].is_null());
 }
 

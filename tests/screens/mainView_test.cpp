@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "app/automation_hooks.h"
-#include "app/globals.h"
+#include "kernel/RuntimeEnvironment.h"
+#include "kernel/globals.h"
+#include "progress/database.h"
+#include "services/googleCall.h"
+#include "services/iAds.h"
 #include "engine/backend/headless/harness.h"
 #include "engine/engine.h"
 #include "game/gameView.h"

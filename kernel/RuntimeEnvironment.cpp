@@ -1,4 +1,4 @@
-#include "app/RuntimeEnvironment.h"
+#include "kernel/RuntimeEnvironment.h"
 
 #include <cmath>
 #include <string_view>
@@ -49,5 +49,7 @@ const DeviceProfile& load(const eng::PlatformInfo& info) {
 }
 
 void reset() { RE = DeviceProfile{}; }
+
+bool atRest() { return RE == DeviceProfile{}; }
 
 }  // namespace RuntimeEnvironment

@@ -15,6 +15,7 @@ struct DeviceProfile {
     bool isAPad = false;   // an Android screen over 6 inches across
     bool validGC = false;  // game services can be used
     bool validAD = false;  // adverts may be shown
+    bool operator==(const DeviceProfile&) const = default;
 };
 
 extern DeviceProfile RE;
@@ -26,5 +27,7 @@ DeviceProfile derive(const eng::PlatformInfo& info);
 // Sets the global `RE` and returns it.
 const DeviceProfile& load(const eng::PlatformInfo& info);
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace RuntimeEnvironment

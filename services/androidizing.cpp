@@ -1,4 +1,4 @@
-#include "app/androidizing.h"
+#include "services/androidizing.h"
 
 #include "engine/engine.h"
 #include "engine/native/native.h"
@@ -11,6 +11,7 @@ namespace {
 struct State {
     eng::ListenerId listener = 0;
     eng::AlertId alert = 0;  // 0: no exit alert open
+    bool operator==(const State&) const = default;
 };
 State& state() {
     static State s;
@@ -52,5 +53,7 @@ void reset() {
     if (s.alert) eng::cancelAlert(s.alert);
     s = State{};
 }
+
+bool atRest() { return state() == State{}; }
 
 }  // namespace androidizing

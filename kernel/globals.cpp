@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "kernel/globals.h"
 
 std::string PLAYER_NAME;
 eng::SoundId goble_music = 0;
@@ -7,3 +7,5 @@ void resetGlobals() {
     PLAYER_NAME.clear();
     goble_music = 0;
 }
+
+bool globalsAtRest() { return PLAYER_NAME.empty() && goble_music == 0; }

@@ -7,5 +7,7 @@ namespace androidizing {
 void load();
 bool alertOpen();
 void reset();
+// True when the module is as at process start (the app reset's test).
+bool atRest();
 
 }  // namespace androidizing

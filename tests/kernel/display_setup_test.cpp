@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/display_setup.h"
+#include "kernel/display_setup.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/androidizing.h"
+#include "services/androidizing.h"
 #include "app/automation_hooks.h"
-#include "app/globals.h"
+#include "services/googleCall.h"
+#include "services/iAds.h"
 #include "engine/backend/headless/harness.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"

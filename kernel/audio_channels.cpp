@@ -1,6 +1,6 @@
-#include "app/audio_channels.h"
+#include "kernel/audio_channels.h"
 
-#include "app/globals.h"
+#include "kernel/globals.h"
 #include "engine/engine.h"
 #include "progress/database.h"
 

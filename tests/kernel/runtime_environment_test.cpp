@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "app/RuntimeEnvironment.h"
+#include "kernel/RuntimeEnvironment.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/display_setup.h"
+#include "kernel/display_setup.h"
 
 #include "engine/engine.h"
 
