@@ -1,7 +1,11 @@
 # Thin wrapper over CMake. Every target first installs missing Debian packages.
-.PHONY: all deps build run test test-fast test-asan demo bench fuzz install clean
+.PHONY: all deps build run test test-fast test-asan demo bench fuzz install clean format format-check
 
 JOBS ?= $(shell nproc)
+# WERROR=ON turns warnings into errors (CI does).
+WERROR ?= OFF
+CONFIGURE = -DZZ_WERROR=$(WERROR)
+SOURCES = git ls-files -z '*.cpp' '*.h'
 
 all: build
 
@@ -9,7 +13,7 @@ deps:
 	@bash scripts/deps.sh
 
 build: deps
-	@cmake --preset default >/dev/null
+	@cmake --preset default $(CONFIGURE) >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
 run: build
@@ -21,7 +25,7 @@ test-fast: build
 	@ctest --preset default
 
 test-asan: deps
-	@cmake --preset asan >/dev/null
+	@cmake --preset asan $(CONFIGURE) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
 
@@ -38,6 +42,13 @@ fuzz: deps
 
 install: build
 	@cmake --install build $(if $(PREFIX),--prefix $(PREFIX),)
+
+# The house style (.clang-format): apply it, or check it without changing anything.
+format: deps
+	@$(SOURCES) | xargs -0 clang-format -i
+
+format-check: deps
+	@$(SOURCES) | xargs -0 clang-format --dry-run --Werror
 
 clean:
 	rm -rf build build-asan build-fuzz

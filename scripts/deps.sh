@@ -7,7 +7,7 @@ pkgs=(
   libsqlite3-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcli11-dev
   libcairo2-dev libmp3lame-dev libpng-dev libdeflate-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format git
 )
 missing=()
 for p in "${pkgs[@]}"; do
