@@ -53,6 +53,7 @@ const std::vector<Table>& tables() {
 
 struct State {
     sqlite3* db = nullptr;
+    int busyTimeoutMs = 2000;
     eng::ListenerId exitListener = 0;
     bool inTransaction = false;
     bool transactionFailed = false;
@@ -123,7 +124,7 @@ std::string openFile(const fs::path& file) {
         sqlite3_close(db);
         return why;
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, state().busyTimeoutMs);
     sqlite3_stmt* st = nullptr;
     std::string why;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
@@ -206,6 +207,8 @@ void load() {
         if (e == eng::SystemEvent::Exit) close();
     });
 }
+
+void setBusyTimeoutMs(int ms) { state().busyTimeoutMs = ms; }
 
 void close() {
     State& s = state();

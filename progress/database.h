@@ -53,6 +53,9 @@ struct RatePass {
 // the game plays on an in-memory store with the seed rows.
 void load();
 void close();
+// How long the store waits on another process's lock before giving up:
+// 2000 ms, which tests shorten. Applies from the next load(); reset() restores it.
+void setBusyTimeoutMs(int ms);
 
 void createTable();
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "app/automation_hooks.h"
 #include "engine/backend/headless/harness.h"
@@ -15,7 +17,8 @@ class MovieClip : public testing::Test {
     eng::headless::Harness h{app::automationHooks()};
     movieclip::Anim* anim = nullptr;
 
-    void SetUp() override {
+    void SetUp() override { makeAnim(); }
+    void makeAnim() {
         anim = &movieclip::newAnim(nullptr, {"assets/round01.png", "assets/round02.png", "assets/round03.png",
                                              "assets/round04.png"});
     }
@@ -26,17 +29,46 @@ class MovieClip : public testing::Test {
             if (anim->child(i)->isVisible) out.push_back(int(i) + 1);
         return out;
     }
-    int tick() {
-        h.session().tick();
+    // The one frame shown, or minus how many are.
+    int showing() const {
         auto s = shown();
         return s.size() == 1 ? s[0] : -int(s.size());
     }
-    static movieclip::PlayOptions frames(double start, double end) {
-        movieclip::PlayOptions o;
-        o.startFrame = start;
-        o.endFrame = end;
-        return o;
+    int tick() {
+        h.session().tick();
+        return showing();
     }
+    void play(const std::optional<movieclip::PlayOptions>& options) {
+        if (options)
+            anim->play(*options);
+        else
+            anim->play();
+    }
+};
+
+movieclip::PlayOptions frames(double start, double end) {
+    movieclip::PlayOptions o;
+    o.startFrame = start;
+    o.endFrame = end;
+    return o;
+}
+movieclip::PlayOptions loops(double start, double end, double loop) {
+    movieclip::PlayOptions o = frames(start, end);
+    o.loop = loop;
+    return o;
+}
+
+struct Play {
+    std::optional<movieclip::PlayOptions> options;  // none: play() without options
+    int ticks;                                      // stepped before the next play
+};
+
+struct PlayCase {
+    const char* name;
+    std::vector<Play> earlier;
+    std::optional<movieclip::PlayOptions> options;  // of the play watched
+    std::vector<int> seen;                          // the frame shown at once, then after each tick
+    bool stepping;                                  // after the last tick
 };
 
 TEST_F(MovieClip, NewAnimationShowsNothingAndDoesNotStep) {
@@ -49,88 +81,57 @@ TEST_F(MovieClip, NewAnimationShowsNothingAndDoesNotStep) {
     EXPECT_FLOAT_EQ(image->height, 300.5f);
 }
 
-TEST_F(MovieClip, EqualStartAndEndHoldThatFrame) {
-    anim->play(frames(3, 3));
-    EXPECT_EQ(shown(), std::vector<int>{3});
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(tick(), 3);
-}
-
-TEST_F(MovieClip, OutOfRangeFramesFallBackToTheWholeStrip) {
-    struct Case {
-        double start, end;
-        std::vector<int> seen;
+TEST_F(MovieClip, EachPlayShowsItsFramesInTurn) {
+    const double nan = std::nan("");
+    const PlayCase cases[] = {
+        {"equal start and end hold that frame", {}, frames(3, 3), {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, true},
+        {"start 0 falls back to the first frame", {}, frames(0, 2), {1, 2, 1, 2}, true},
+        {"a start past the strip falls back to the first frame", {}, frames(5, 2), {1, 2, 1, 2}, true},
+        {"end 0 falls back to the last frame", {}, frames(3, 0), {3, 4, 3, 4}, true},
+        {"an end past the strip falls back to the last frame", {}, frames(3, 5), {3, 4, 3, 4}, true},
+        {"an end before the start wraps round the strip", {}, frames(3, 2), {3, 4, 1, 2, 3}, true},
+        {"NaN frames fall back to the whole strip", {}, frames(nan, nan), {1, 2, 3, 4, 1}, true},
+        {"infinite frames fall back to the whole strip", {}, frames(-INFINITY, INFINITY), {1, 2, 3, 4, 1}, true},
+        {"options while stepping hide the frame left on show", {{frames(1, 2), 1}}, frames(3, 4), {3, 4, 3, 4}, true},
+        {"without options at first all frames run", {}, std::nullopt, {1, 2, 3, 4, 1, 2}, true},
+        {"without options the earlier ones stay", {{frames(2, 2), 1}}, std::nullopt, {2, 2, 2, 2, 2, 2}, true},
+        {"without options while stepping only the start frame shows",
+         {{std::nullopt, 2}},
+         std::nullopt,
+         {1, 2, 3, 4, 1},
+         true},
+        {"two loops over all frames stop on the last",
+         {},
+         loops(1, 4, 2),
+         {1, 2, 3, 4, 1, 2, 3, 4, 4, 4, 4, 4, 4},
+         false},
+        {"a negative loop means without end", {}, loops(1, 2, -3), {1, 2, 1, 2, 1, 2, 1, 2, 1, 2}, true},
     };
-    const Case cases[] = {{0, 2, {1, 2, 1, 2}},
-                          {5, 2, {1, 2, 1, 2}},
-                          {3, 0, {3, 4, 3, 4}},
-                          {3, 5, {3, 4, 3, 4}},
-                          {3, 2, {3, 4, 1, 2, 3}},
-                          {std::nan(""), std::nan(""), {1, 2, 3, 4, 1}},
-                          {-INFINITY, INFINITY, {1, 2, 3, 4, 1}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
-        anim->play(frames(c.start, c.end));
-        std::vector<int> seen = shown();
+    for (const PlayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        anim->removeSelf();
+        makeAnim();
+        for (const Play& p : c.earlier) {
+            play(p.options);
+            for (int i = 0; i < p.ticks; ++i) tick();
+        }
+        play(c.options);
+        std::vector<int> seen = {showing()};
         while (seen.size() < c.seen.size()) seen.push_back(tick());
         EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(anim->isStepping(), c.stepping);
     }
-}
-
-TEST_F(MovieClip, PlayWithoutOptionsKeepsTheEarlierOnes) {
-    anim->play(frames(2, 2));
-    tick();
-    anim->play();
-    EXPECT_EQ(shown(), std::vector<int>{2});
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(tick(), 2);
-}
-
-TEST_F(MovieClip, PlayWithoutOptionsAtFirstRunsThroughAllFrames) {
-    anim->play();
-    std::vector<int> seen = shown();
-    for (int i = 0; i < 5; ++i) seen.push_back(tick());
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 1, 2}));
-}
-
-TEST_F(MovieClip, PlayWithoutOptionsWhileSteppingShowsOnlyTheStartFrame) {
-    anim->play();
-    tick();
-    tick();
-    anim->play();
-    EXPECT_EQ(shown(), std::vector<int>{1});
-    std::vector<int> seen;
-    for (int i = 0; i < 4; ++i) seen.push_back(tick());
-    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 1}));
-}
-
-TEST_F(MovieClip, TwoLoopsOverAllFramesStopOnTheLast) {
-    movieclip::PlayOptions o = frames(1, 4);
-    o.loop = 2;
-    anim->play(o);
-    std::vector<int> seen = shown();
-    for (int i = 0; i < 7; ++i) seen.push_back(tick());
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4}));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(tick(), 4);
-    EXPECT_FALSE(anim->isStepping());
 }
 
 TEST_F(MovieClip, RemoveFlagTakesTheAnimationAwayAtTheEnd) {
     eng::Ref<movieclip::Anim> ref(anim);
-    movieclip::PlayOptions o = frames(1, 2);
-    o.loop = 1;
+    movieclip::PlayOptions o = loops(1, 2, 1);
     o.remove = true;
     anim->play(o);
     h.session().tick();
     EXPECT_TRUE(ref);
     h.session().tick();
     EXPECT_FALSE(ref);
-}
-
-TEST_F(MovieClip, NegativeLoopMeansWithoutEnd) {
-    movieclip::PlayOptions o = frames(1, 2);
-    o.loop = -3;
-    anim->play(o);
-    for (int i = 0; i < 9; ++i) tick();
-    EXPECT_TRUE(anim->isStepping());
 }
 
 TEST_F(MovieClip, RemovedAnimationStopsStepping) {

@@ -29,6 +29,13 @@ protected:
         database::updateGolds(7);  // play goes on in memory
         return database::getMyGolds().number == 7;
     }
+    // The bytes of the store's file, or the entries of a folder in its place.
+    std::string contentsAtTheFile() const {
+        if (!fs::is_directory(dbFile())) return readBytes(dbFile());
+        std::string out = "folder:";
+        for (const auto& e : fs::directory_iterator(dbFile())) out += " " + e.path().filename().string();
+        return out;
+    }
     std::vector<std::string> filesInDir() const {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir())) out.push_back(e.path().filename().string());
@@ -37,15 +44,34 @@ protected:
     }
 };
 
-TEST_F(DatabaseFaultsTest, AFileThatIsNoDatabaseIsLeftAlone) {
-    std::string header = std::string("SQLite format 3") + '\0';
-    const std::string contents[] = {
-        std::string(3000, 'x'),
-        "{\"golds\": 100}\n",
-        header + std::string(4096 * 3, '\xA5'),  // the right header over garbage
+struct Unusable {
+    const char* what;
+    std::function<void()> put;  // puts it where the store's file goes
+};
+
+TEST_F(DatabaseFaultsTest, WhatCannotBeUsedIsLeftAloneAndPlayGoesOnInMemory) {
+    const std::string header = std::string("SQLite format 3") + '\0';
+    auto writes = [this](std::string bytes) { return [this, bytes] { writeBytes(dbFile(), bytes); }; };
+    const Unusable cases[] = {
+        {"a text file", writes(std::string(3000, 'x'))},
+        {"a JSON file", writes("{\"golds\": 100}\n")},
+        {"the right header over garbage", writes(header + std::string(4096 * 3, '\xA5'))},
+        {"a database with damaged pages",
+         [this] {
+             goodFileWith42Gold();
+             std::string bytes = readBytes(dbFile());
+             ASSERT_GT(bytes.size(), 4096u * 3);
+             for (size_t i = 4096; i < 4096 * 3; ++i) bytes[i] = static_cast<char>(i * 7);  // pages 2 and 3
+             writeBytes(dbFile(), bytes);
+         }},
+        {"a folder", [this] { fs::create_directory(dbFile()); }},
     };
-    for (const auto& bytes : contents) {
-        writeBytes(dbFile(), bytes);
+    for (const Unusable& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+        c.put();
+        const std::string before = contentsAtTheFile();
+        logLines();  // what setting it up logged
         launch();
         EXPECT_TRUE(playsOnSeedRows());
         auto lines = logLines();
@@ -53,32 +79,9 @@ TEST_F(DatabaseFaultsTest, AFileThatIsNoDatabaseIsLeftAlone) {
         EXPECT_TRUE(anyContains(lines, "cannot use " + dbFile().string()));
         EXPECT_TRUE(anyContains(lines, "in-memory"));
         database::reset();
-        EXPECT_EQ(readBytes(dbFile()), bytes);
+        EXPECT_EQ(contentsAtTheFile(), before);
         EXPECT_EQ(filesInDir(), std::vector<std::string>{"ovradatabase.db"});
     }
-}
-
-TEST_F(DatabaseFaultsTest, ADamagedDatabaseIsLeftAlone) {
-    goodFileWith42Gold();
-    std::string bytes = readBytes(dbFile());
-    ASSERT_GT(bytes.size(), 4096u * 3);
-    for (size_t i = 4096; i < 4096 * 3; ++i) bytes[i] = static_cast<char>(i * 7);  // pages 2 and 3
-    writeBytes(dbFile(), bytes);
-    launch();
-    EXPECT_TRUE(playsOnSeedRows());
-    EXPECT_TRUE(anyContains(logLines(), "cannot use"));
-    database::reset();
-    EXPECT_EQ(readBytes(dbFile()), bytes);
-}
-
-TEST_F(DatabaseFaultsTest, AFolderInPlaceOfTheFile) {
-    fs::create_directory(dbFile());
-    launch();
-    EXPECT_TRUE(playsOnSeedRows());
-    EXPECT_TRUE(anyContains(logLines(), "cannot use"));
-    database::reset();
-    EXPECT_TRUE(fs::is_directory(dbFile()));
-    EXPECT_TRUE(fs::is_empty(dbFile()));
 }
 
 TEST_F(DatabaseFaultsTest, ALockedFileIsLeftAloneAfterTheBusyTimeout) {
@@ -90,6 +93,7 @@ TEST_F(DatabaseFaultsTest, ALockedFileIsLeftAloneAfterTheBusyTimeout) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     std::string bytes = readBytes(dbFile());
+    database::setBusyTimeoutMs(50);  // the game's two seconds would only slow the test
     launch();
     EXPECT_TRUE(playsOnSeedRows());
     auto lines = logLines();
