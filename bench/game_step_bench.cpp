@@ -137,7 +137,7 @@ void frameCost(const Options& o, const char* label, double height) {
     }
     const auto& r = gameView::run();
     std::printf("%s (height %.0f, %zu nodes, %zu sprites, %zu extras, %zu bombs):\n", label, r.height,
-                r.nodes.size(), r.nodeSprites.size(), r.extras.size(), r.bombs.size());
+                r.field.nodes().size(), r.field.sprites().size(), r.field.extras().size(), r.field.bombs().size());
     std::printf("  all %zu frames:    median %.1f us, p99 %.1f us, max %.1f us\n", all.size(),
                 percentile(all, 0.5), percentile(all, 0.99), percentile(all, 1));
     std::printf(

@@ -3,6 +3,7 @@
 
 #include "engine/display/scene.h"
 #include "engine/system/handle.h"
+#include "game/kinds.h"
 
 // The moving objects of a run, as engine objects with the game's own fields.
 namespace game {
@@ -27,7 +28,7 @@ class Squid : public eng::Sprite, public Model {};
 // A node is its hit area: an invisible circle that hears the touches.
 class Node : public eng::Circle, public Model {
   public:
-    std::string type;  // "normal", "green", "yellow", "blue", "purple", "black"
+    Kind type = Kind::Normal;  // never a bomb
     bool isAlive = true;
     bool isVirus = false;
     eng::Ref<NodeSprite> spriteNode;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "engine/system/log.h"
 #include "engine/system/random.h"
+#include "game/climb.h"
 #include "game/curve.h"
 #include "game/nodeFactory.h"
 #include "game/runState.h"
@@ -14,7 +14,6 @@ namespace nodeField {
 namespace {
 
 constexpr float kHitRadius = 30;
-constexpr const char* kColumnKinds[kColumns] = {"green", "yellow", "blue", "purple", "black", "bomb"};
 
 struct State {
     std::shared_ptr<const eng::ImageSheet> dots, bubbles;
@@ -26,13 +25,16 @@ State& state() {
 }
 
 // Dot frame of each kind that has a sprite.
-int dotFrameOf(const std::string& kind) {
-    if (kind == "normal") return 2;
-    if (kind == "green") return 3;
-    if (kind == "blue") return 4;
-    if (kind == "yellow") return 5;
-    if (kind == "purple") return 6;
-    if (kind == "black") return 1;
+int dotFrameOf(game::Kind kind) {
+    switch (kind) {
+        case game::Kind::Normal: return 2;
+        case game::Kind::Green: return 3;
+        case game::Kind::Blue: return 4;
+        case game::Kind::Yellow: return 5;
+        case game::Kind::Purple: return 6;
+        case game::Kind::Black: return 1;
+        case game::Kind::Bomb: break;
+    }
     return 0;
 }
 
@@ -43,7 +45,7 @@ void decoration(const char* file, float x, float y) {
     image->x = x;
     image->y = y;
     image->rotation = float(eng::randomInt(1, 180));
-    run.decorations.push_back(eng::scene().add(run.backGroup.get(), std::move(image)));
+    run.field.addDecoration(eng::scene().add(run.backGroup.get(), std::move(image)));
 }
 
 }  // namespace
@@ -54,15 +56,15 @@ const Band* bandFor(double height) {
     return nullptr;
 }
 
-const char* kindFor(double height, int r) {
+game::Kind kindFor(double height, int r) {
     const Band* band = bandFor(height);
-    if (!band) return "normal";
-    for (int c = 0; c < kColumns; ++c)
-        if (band->bounds[size_t(c)] != kNever && r <= band->bounds[size_t(c)]) return kColumnKinds[c];
-    return "normal";
+    if (!band) return game::Kind::Normal;
+    for (size_t c = 0; c < kColumns.size(); ++c)
+        if (band->bounds[c] != kNever && r <= band->bounds[c]) return kColumns[c];
+    return game::Kind::Normal;
 }
 
-const char* drawKind() {
+game::Kind drawKind() {
     const gameView::RunState& run = gameView::run();
     const int r = eng::randomInt(1, 1000);
     const Band* band = bandFor(run.height);
@@ -86,21 +88,17 @@ eng::Ref<game::NodeSprite> createSprite(int dotFrame, float x, float y) {
     sprite->xScale = sprite->yScale = sprite->baseScale = scale;
     gameView::RunState& run = gameView::run();
     eng::Ref<game::NodeSprite> ref = eng::scene().add(run.nodeGroup.get(), std::move(sprite));
-    run.nodeSprites.push_back(ref);
+    run.field.addSprite(ref);
     return ref;
 }
 
-eng::Ref<game::Node> createNode(const std::string& kind, float x, float y) {
+eng::Ref<game::Node> createNode(game::Kind kind, float x, float y) {
     gameView::RunState& run = gameView::run();
-    if (kind == "bomb") {
+    if (kind == game::Kind::Bomb) {
         nodeFactory::createBombNode(x, y);
         return {};
     }
     const int dotFrame = dotFrameOf(kind);
-    if (dotFrame == 0) {
-        eng::log("[gameView] createNode: unknown kind \"" + kind + "\"");
-        return {};
-    }
     auto hit = std::make_unique<game::Node>();
     hit->radius = kHitRadius;
     hit->fill = {1, 1, 1, 0};
@@ -113,13 +111,13 @@ eng::Ref<game::Node> createNode(const std::string& kind, float x, float y) {
     game::Node& node = eng::scene().add(nullptr, std::move(hit));
     eng::Ref<game::Node> ref(node);
 
-    if (kind == "black") {
+    if (kind == game::Kind::Black) {
         eng::Ref<game::Squid> squid = curve::getSquid();
         if (game::Squid* sq = squid.get()) {
             sq->x = sq->mx = x;
             sq->y = sq->my = y;
             if (eng::Group* top = run.topGroup.get()) top->insert(*sq);
-            run.extras.push_back(eng::Ref<eng::DisplayObject>(sq->handle()));
+            run.field.addExtra(eng::Ref<eng::DisplayObject>(sq->handle()));
         }
         node.squid = squid;
         node.isVirus = true;
@@ -129,7 +127,7 @@ eng::Ref<game::Node> createNode(const std::string& kind, float x, float y) {
     }
     // The event may have acted on the node; look it up again.
     if (game::Node* n = ref.get()) n->spriteNode = createSprite(dotFrame, x, y);
-    run.nodes.push_back(ref);
+    run.field.addNode(ref);
     return ref;
 }
 
@@ -161,7 +159,7 @@ void createDecoration(float x0, float y0) {
 }
 
 void pulseNodes() {
-    for (const eng::Ref<game::NodeSprite>& ref : gameView::run().nodeSprites) {
+    for (const eng::Ref<game::NodeSprite>& ref : gameView::run().field.sprites()) {
         game::NodeSprite* sprite = ref.get();
         if (!sprite || sprite->y <= 0) continue;
         if (eng::randomInt(1, 10) <= 8) continue;

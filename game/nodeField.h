@@ -1,22 +1,23 @@
 #pragma once
 #include <array>
-#include <string>
 
 #include "game/fieldObjects.h"
+#include "game/kinds.h"
 
 // The field's nodes by kind, the height bands that draw the kinds, the
 // background decorations and the idle pulse of the node sprites.
 namespace nodeField {
 
-// Columns of a band, in this order; the bounds are cumulative.
-enum Column { Green, Yellow, Blue, Purple, Black, Bomb, kColumns };
+// The kinds of a band's columns, in this order; the bounds are cumulative.
+inline constexpr std::array<game::Kind, 6> kColumns = {game::Kind::Green,  game::Kind::Yellow, game::Kind::Blue,
+                                                       game::Kind::Purple, game::Kind::Black,  game::Kind::Bomb};
 inline constexpr int kNever = 0;   // r is never below 1
 inline constexpr int kNotSet = 0;  // the band leaves the bomb speed alone
 
 struct Band {
     double above;  // applies when the height exceeds this
     int bombSpeed;
-    std::array<int, kColumns> bounds;
+    std::array<int, kColumns.size()> bounds;
 };
 // clang-format off
 inline constexpr std::array<Band, 11> kBands = {{
@@ -37,15 +38,15 @@ inline constexpr std::array<Band, 11> kBands = {{
 
 // The first band, from the top, whose height the given height exceeds; none at 0.
 const Band* bandFor(double height);
-// The kind for a draw r (1 to 1000) at a height: "green" ... "bomb", else "normal".
-const char* kindFor(double height, int r);
+// The kind for a draw r (1 to 1000) at a height: green ... bomb, else normal.
+game::Kind kindFor(double height, int r);
 // Draws the kind of a row node at the run's height; the band also sets the
 // bomb speed while the freeze is not on.
-const char* drawKind();
+game::Kind drawKind();
 
-// A node of the kind at (x, y) with its sprite; "bomb" asks the bombs for one
-// and gives no node. Unknown kinds are logged and give nothing.
-eng::Ref<game::Node> createNode(const std::string& kind, float x, float y);
+// A node of the kind at (x, y) with its sprite, in the field; a bomb is asked
+// of the bombs and gives no node.
+eng::Ref<game::Node> createNode(game::Kind kind, float x, float y);
 // A resting sprite of dot frame 1 to 6 at (x, y), in the node group and its list.
 eng::Ref<game::NodeSprite> createSprite(int dotFrame, float x, float y);
 

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "engine/display/scene.h"
-#include "engine/input/touch_router.h"
-#include "engine/system/tick.h"
+#include "engine/system/handle.h"
+#include "game/field.h"
 #include "game/fieldObjects.h"
+#include "game/kinds.h"
 #include "game/movieclip.h"
 #include "ui/ui.h"
 
@@ -36,7 +37,7 @@ struct Skill {
 
 struct RunState {
     double height = 0;  // the score; kept between runs
-    std::string mode = "normal";
+    game::Mode mode = game::Mode::Normal;
     int autoJumps = 0;
     bool jumpLock = false;
     bool isPaused = false;
@@ -56,12 +57,7 @@ struct RunState {
     std::array<eng::TimerId, kTimerSlots> timerSlots{};
 
     eng::Ref<eng::Group> backGroup, nodeGroup, hudGroup, topGroup;
-    // Every moving object of the field is in exactly one of these.
-    std::vector<eng::Ref<game::Decoration>> decorations;
-    std::vector<eng::Ref<game::NodeSprite>> nodeSprites;
-    std::vector<eng::Ref<game::Node>> nodes;  // oldest first
-    std::vector<eng::Ref<eng::DisplayObject>> extras;
-    std::vector<eng::Ref<eng::DisplayObject>> bombs;
+    game::Field field;
 
     eng::Ref<ui::Button> pauseButton;
     eng::Ref<eng::Text> scoreLabel;
@@ -76,31 +72,16 @@ struct RunState {
 
 // The run (the module's state).
 RunState& run();
+// The owner of run-wide timers and tweens: they end with the run's groups.
+eng::Handle runOwner();
 
 // The payload of "virusEvent".
 struct VirusEvent {
     eng::Ref<game::Node> target;
 };
 
-// The jump: the touch listener of every node's hit area.
-bool moveHandler(eng::TouchEvent& event);
-// One node of a kind at (x, y); nothing for "bomb" (its body is the bombs' own).
-eng::Ref<game::Node> createNode(const std::string& kind, float x, float y);
-// The rows above the field, called at every jump with the touched node's position.
-void createRows(float x0, float y0);
-void createChainNode();
-
 // A one-shot delayed action of the run in slot n (1 to 10): the slot holds the
 // latest timer of its kind and is emptied when that one fires.
 void slotTimer(int slot, uint32_t delayMs, std::function<void()> action);
-
-void restartCountdown();
-void shrinkRing();
-void ringToFull();
-void countdownOver();
-// Takes down everything the run made; only `height` is left.
-void removeAll();
-void changeMusic(const eng::FrameEvent& event);
-void frameHandler(const eng::FrameEvent& event);
 
 }  // namespace gameView

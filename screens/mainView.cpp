@@ -60,7 +60,7 @@ ui::Button& button(const char* src, const char* over, Size size, eng::Point at, 
     o.x = at.x;
     o.y = at.y;
     o.onEvent = [onRelease = std::move(onRelease)](const ui::ButtonEvent& e) {
-        if (e.phase == "release") onRelease();
+        if (e.phase == ui::ButtonPhase::Release) onRelease();
     };
     return ui::newButton(state().group.get(), std::move(o));
 }

@@ -34,7 +34,7 @@ eng::Bounds boxOf(const Button& b) {
     return box;
 }
 
-void report(Button& b, const char* phase, const eng::TouchEvent& ev) {
+void report(Button& b, ButtonPhase phase, const eng::TouchEvent& ev) {
     if (!b._onEvent) return;
     eng::Bounds box = boxOf(b);
     ButtonEvent rec;
@@ -55,7 +55,7 @@ bool handleTouch(eng::Ref<Button> self, eng::TouchEvent& ev) {
 
     if (ev.phase == eng::TouchPhase::Began) {
         showPressed(*b, true);
-        report(*b, "press", ev);
+        report(*b, ButtonPhase::Press, ev);
         if ((b = self.get())) {
             eng::input().setFocus(ev.id, b->handle());
             b->isFocus = true;
@@ -70,7 +70,7 @@ bool handleTouch(eng::Ref<Button> self, eng::TouchEvent& ev) {
         return true;
     }
     showPressed(*b, false);
-    if (ev.phase == eng::TouchPhase::Ended && inside) report(*b, "release", ev);
+    if (ev.phase == eng::TouchPhase::Ended && inside) report(*b, ButtonPhase::Release, ev);
     eng::input().releaseFocus(ev.id);
     if ((b = self.get())) b->isFocus = false;
     return true;
@@ -82,6 +82,8 @@ void listen(Button& b) {
 }
 
 }  // namespace
+
+const char* phaseName(ButtonPhase phase) { return phase == ButtonPhase::Press ? "press" : "release"; }
 
 Button& newButton(eng::Group* parent, ButtonOptions options) {
     Button& b = eng::scene().add(parent, std::make_unique<Button>());

@@ -11,8 +11,12 @@ namespace ui {
 
 using ButtonId = std::variant<int, std::string>;
 
+enum class ButtonPhase { Press, Release };
+// "press" or "release".
+const char* phaseName(ButtonPhase phase);
+
 struct ButtonEvent {
-    std::string phase;            // "press" or "release"
+    ButtonPhase phase = ButtonPhase::Press;
     std::optional<ButtonId> id;   // absent when the button has none
     float x = 0, y = 0;           // from the top-left of the button's bounds
     eng::Handle target;

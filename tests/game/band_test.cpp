@@ -20,7 +20,7 @@ class Bands : public testing::TestWithParam<KindCase> {};
 
 TEST_P(Bands, DrawKindByHeightAndRoll) {
     const KindCase c = GetParam();
-    EXPECT_STREQ(nodeField::kindFor(c.height, c.r), c.kind) << "height " << c.height << " r " << c.r;
+    EXPECT_STREQ(game::kindName(nodeField::kindFor(c.height, c.r)), c.kind) << "height " << c.height << " r " << c.r;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BandsTable, NoYellowUpToTheHeightOf8250) {
     for (double height : {0.0, 250.0, 251.0, 750.0, 751.0, 5000.0, 8250.0})
         for (int r = 1; r <= 1000; ++r)
-            ASSERT_STRNE(nodeField::kindFor(height, r), "yellow") << height << " " << r;
+            ASSERT_NE(nodeField::kindFor(height, r), game::Kind::Yellow) << height << " " << r;
 }
 
 TEST(BandsTable, BoundsAreCumulativeAndBandsDescend) {

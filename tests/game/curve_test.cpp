@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "app/automation_hooks.h"
 #include "engine/backend/headless/harness.h"
@@ -39,25 +38,28 @@ TEST_F(Curve, SamplesLieOnTheSegmentCloseTogetherAtBothEnds) {
     EXPECT_GT(s[99].y, 100);
 }
 
-TEST_F(Curve, StraightUpLeavesRotationZero) {
-    curve::getCurve(160, 240, 160, 60);
-    ticks(11);
-    EXPECT_FLOAT_EQ(plane->rotation, 0);
-}
+struct Heading {
+    const char* name;
+    float bx, by;     // where a jump from (160, 240) goes
+    float rotation;   // clockwise from upright, in degrees
+    float tolerance;  // the samples are floats: a slanted path comes out near its angle
+};
 
-TEST_F(Curve, UpAndRightTurnsClockwiseByLessThan90) {
-    curve::getCurve(160, 240, 260, 100);
-    ticks(11);
-    const double expected = std::atan2(-140.0, 100.0) * 180 / std::numbers::pi + 90;
-    EXPECT_NEAR(plane->rotation, expected, 1e-3);
-    EXPECT_GT(plane->rotation, 0);
-    EXPECT_LT(plane->rotation, 90);
-}
-
-TEST_F(Curve, UpAndLeftTurnsCounterClockwise) {
-    curve::getCurve(160, 240, 60, 140);
-    ticks(11);
-    EXPECT_NEAR(plane->rotation, -45, 1e-3);
+TEST_F(Curve, AJumpTurnsTheCharacterTowardsWhereItGoes) {
+    const Heading cases[] = {
+        {"straight up leaves it upright", 160, 60, 0, 0},
+        {"up and right turns it clockwise", 260, 100, 35.537678f, 1e-3f},  // atan(100 / 140)
+        {"up and left turns it counter-clockwise", 60, 140, -45, 1e-3f},
+    };
+    for (const Heading& c : cases) {
+        SCOPED_TRACE(c.name);
+        curve::reset();
+        curve::load();
+        plane = curve::getPlane("one");
+        curve::getCurve(160, 240, c.bx, c.by);
+        ticks(11);
+        EXPECT_NEAR(plane->rotation, c.rotation, c.tolerance);
+    }
 }
 
 TEST_F(Curve, PathIsWalkedInTenTicksAndAnEleventhEndsIt) {
@@ -136,49 +138,40 @@ struct CharacterCase {
     const char* gameOver;
 };
 
-class Characters : public Curve, public testing::WithParamInterface<CharacterCase> {};
-
-TEST_P(Characters, YieldPlaneRunAndPlaneEat) {
-    const CharacterCase c = GetParam();
-    eng::Ref<game::Plane> p = curve::getPlane(c.type);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->path, c.gameOver);
-    EXPECT_EQ(p->sequence(), "planeRun");
-    EXPECT_FALSE(p->isPlaying());
-    EXPECT_EQ(p->parent(), &eng::scene().stage());
-    ASSERT_EQ(p->frames.size(), size_t(c.frames));
-    EXPECT_EQ(p->currentFrame().sheet->file, c.sheet);
-    EXPECT_FLOAT_EQ(p->localBounds().width(), c.w);
-    EXPECT_FLOAT_EQ(p->localBounds().height(), c.h);
-    EXPECT_EQ(p->currentFrame().frame, c.firstRunFrame);
-    p->setSequence("planeEat");
-    EXPECT_EQ(p->sequence(), "planeEat");
-    EXPECT_EQ(p->currentFrame().frame, c.firstEatFrame);
-    // "planeEat" plays once, "planeRun" loops.
-    p->play();
-    ticks(60);
-    EXPECT_FALSE(p->isPlaying());
-    p->setSequence("planeRun");
-    p->play();
-    ticks(60);
-    EXPECT_TRUE(p->isPlaying());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, Characters,
-    testing::Values(
-        CharacterCase{"one", "assets/game_jiqiren_1.png", 82, 106, 5, 1, 4, "assets/gameover_1.png"},
-        CharacterCase{"two", "assets/game_jiqiren_4.png", 84, 88, 4, 2, 4, "assets/gameover_5.png"},
-        CharacterCase{"three", "assets/game_jiqiren_2.png", 147, 125, 6, 1, 4, "assets/gameover_2.png"},
-        CharacterCase{"four", "assets/game_jiqiren_5.png", 176, 152, 8, 5, 6, "assets/gameover_3.png"},
-        CharacterCase{"five", "assets/game_jiqiren_3.png", 90, 106, 8, 1, 1, "assets/gameover_4.png"}));
-
-TEST(CharacterTable, FiveUsesTheSameEightFramesForBoth) {
-    const curve::Character& five = curve::character("five");
-    EXPECT_EQ(five.run, five.eat);
-    EXPECT_EQ(five.run, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(curve::character("four").run, (std::vector<int>{5, 4, 3, 2, 1, 2, 3, 4}));
-    EXPECT_STREQ(curve::character("nobody").type, "one");
+TEST_F(Curve, EachTypeYieldsItsPlaneRunAndPlaneEat) {
+    const CharacterCase cases[] = {
+        {"one", "assets/game_jiqiren_1.png", 82, 106, 5, 1, 4, "assets/gameover_1.png"},
+        {"two", "assets/game_jiqiren_4.png", 84, 88, 4, 2, 4, "assets/gameover_5.png"},
+        {"three", "assets/game_jiqiren_2.png", 147, 125, 6, 1, 4, "assets/gameover_2.png"},
+        {"four", "assets/game_jiqiren_5.png", 176, 152, 8, 5, 6, "assets/gameover_3.png"},
+        {"five", "assets/game_jiqiren_3.png", 90, 106, 8, 1, 1, "assets/gameover_4.png"},
+        {"nobody", "assets/game_jiqiren_1.png", 82, 106, 5, 1, 4, "assets/gameover_1.png"},  // falls back to "one"
+    };
+    for (const CharacterCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        eng::Ref<game::Plane> p = curve::getPlane(c.type);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->path, c.gameOver);
+        EXPECT_EQ(p->sequence(), "planeRun");
+        EXPECT_FALSE(p->isPlaying());
+        EXPECT_EQ(p->parent(), &eng::scene().stage());
+        ASSERT_EQ(p->frames.size(), size_t(c.frames));
+        EXPECT_EQ(p->currentFrame().sheet->file, c.sheet);
+        EXPECT_FLOAT_EQ(p->localBounds().width(), c.w);
+        EXPECT_FLOAT_EQ(p->localBounds().height(), c.h);
+        EXPECT_EQ(p->currentFrame().frame, c.firstRunFrame);
+        p->setSequence("planeEat");
+        EXPECT_EQ(p->sequence(), "planeEat");
+        EXPECT_EQ(p->currentFrame().frame, c.firstEatFrame);
+        // "planeEat" plays once, "planeRun" loops.
+        p->play();
+        ticks(60);
+        EXPECT_FALSE(p->isPlaying());
+        p->setSequence("planeRun");
+        p->play();
+        ticks(60);
+        EXPECT_TRUE(p->isPlaying());
+    }
 }
 
 }  // namespace

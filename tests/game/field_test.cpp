@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "game/curve.h"
 #include "game_fixture.h"
 
 namespace {
@@ -9,7 +10,7 @@ class StartingChain : public GameRun, public testing::WithParamInterface<std::tu
 
 TEST_P(StartingChain, StepsUpWithin120AndEndsAboveTheTop) {
     enterRun(std::get<0>(GetParam()), std::get<1>(GetParam()));
-    const auto& nodes = run().nodes;
+    const auto& nodes = run().field.nodes();
     ASSERT_GE(nodes.size(), 3u);
     // The centre node, its sprite hidden under the character.
     EXPECT_FLOAT_EQ(nodes[0]->x, W() / 2);
@@ -22,7 +23,7 @@ TEST_P(StartingChain, StepsUpWithin120AndEndsAboveTheTop) {
         EXPECT_LT(d2, 120.0f * 120.0f) << i;
         EXPECT_GT(d2, 25.0f) << i;
         EXPECT_LT(n.y, prev.y) << i;
-        EXPECT_EQ(n.type, "normal");
+        EXPECT_EQ(n.type, Kind::Normal);
         EXPECT_GE(n.x, 0);
         EXPECT_LE(n.x, W());
         if (i + 1 < nodes.size()) {
@@ -40,6 +41,31 @@ INSTANTIATE_TEST_SUITE_P(SeedsAndScreens, StartingChain,
                          testing::Combine(testing::Values(1, 2, 3, 42),
                                           testing::Values("desktop", "iphone-tall", "ipad")));
 
+class Lists : public GameRun {
+  protected:
+    void SetUp() override { enterRun(); }
+};
+
+TEST_F(Lists, HoldEachObjectOnceAndInOneListOnly) {
+    game::Field& field = run().field;
+    game::Node& node = make(Kind::Normal, 100, 50);
+    eng::Ref<game::PathLine> line = curve::getLine(40, 40, 80, 80);
+    const eng::Ref<eng::DisplayObject> asObject(node.handle()), lineObject(line.handle());
+    const game::Field before = field;
+    EXPECT_FALSE(field.addNode(node));  // a made node is in already
+    EXPECT_FALSE(field.addSprite(node.spriteNode));
+    EXPECT_FALSE(field.addExtra(asObject));
+    EXPECT_FALSE(field.addBomb(asObject));
+    EXPECT_FALSE(field.addExtra(eng::Ref<eng::DisplayObject>()));
+    EXPECT_TRUE(field == before);
+    EXPECT_TRUE(field.addExtra(lineObject));
+    EXPECT_FALSE(field.addBomb(lineObject));
+    EXPECT_FALSE(field.addExtra(lineObject));
+    EXPECT_EQ(field.extras().size(), before.extras().size() + 1);
+    EXPECT_TRUE(field.bombs().empty());
+    EXPECT_TRUE(field.holds(line.handle()));
+}
+
 class Rows : public GameRun {
   protected:
     void SetUp() override { enterRun(5); }
@@ -48,16 +74,16 @@ class Rows : public GameRun {
 TEST_F(Rows, ReachOneScreenAboveTheTouchedNode) {
     for (float y0 : {200.0f, 100.0f, -50.0f}) {
         SCOPED_TRACE(y0);
-        const size_t before = run().nodes.size();
-        const float top = run().nodes.back()->y;
+        const size_t before = run().field.nodes().size();
+        const float top = run().field.nodes().back()->y;
         gameView::createRows(W() / 2, y0);
-        ASSERT_GT(run().nodes.size(), before);
+        ASSERT_GT(run().field.nodes().size(), before);
         // Rows step by H/8 from the old top, up to y0 - H, each node within 10 of its row.
-        const float newest = run().nodes.back()->y;
+        const float newest = run().field.nodes().back()->y;
         EXPECT_GE(newest, y0 - H() - 10);
         EXPECT_LT(newest, y0 - H() + H() / 8 + 10);
-        for (size_t i = before; i < run().nodes.size(); ++i) {
-            const game::Node& n = *run().nodes[i].get();
+        for (size_t i = before; i < run().field.nodes().size(); ++i) {
+            const game::Node& n = *run().field.nodes()[i].get();
             const float rowsUp = (top - n.y) / (H() / 8);
             EXPECT_NEAR(rowsUp, std::round(rowsUp), 10.5f / (H() / 8)) << i;
             EXPECT_GE(std::round(rowsUp), 1);
@@ -68,20 +94,20 @@ TEST_F(Rows, ReachOneScreenAboveTheTouchedNode) {
 }
 
 TEST_F(Rows, NoneWhenTheFieldAlreadyReachesThatHigh) {
-    const size_t before = run().nodes.size();
-    const float top = run().nodes.back()->y;
+    const size_t before = run().field.nodes().size();
+    const float top = run().field.nodes().back()->y;
     // The first row would lie at top - H/8, below y0 - H.
     gameView::createRows(W() / 2, top - H() / 8 + H() + 1);
-    EXPECT_EQ(run().nodes.size(), before);
+    EXPECT_EQ(run().field.nodes().size(), before);
 }
 
 TEST_F(Rows, NewestNodeIsTheLeftMostOfTheTopRow) {
     for (int round = 0; round < 5; ++round) {
-        const size_t before = run().nodes.size();
-        gameView::createRows(W() / 2, run().nodes.back()->y + H() / 2);
-        const game::Node& newest = *run().nodes.back().get();
-        for (size_t i = before; i < run().nodes.size(); ++i) {
-            const game::Node& n = *run().nodes[i].get();
+        const size_t before = run().field.nodes().size();
+        gameView::createRows(W() / 2, run().field.nodes().back()->y + H() / 2);
+        const game::Node& newest = *run().field.nodes().back().get();
+        for (size_t i = before; i < run().field.nodes().size(); ++i) {
+            const game::Node& n = *run().field.nodes()[i].get();
             if (std::abs(n.y - newest.y) <= 20) {
                 EXPECT_LE(newest.x, n.x);
             }

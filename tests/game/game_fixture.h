@@ -9,8 +9,12 @@
 #include "app/automation_hooks.h"
 #include "engine/backend/headless/harness.h"
 #include "engine/engine.h"
+#include "game/climb.h"
 #include "game/gameView.h"
 #include "game/runState.h"
+
+using game::Kind;
+using game::Mode;
 
 // A started game with a run in front, entered through the menu's play button.
 class GameRun : public testing::Test {
@@ -35,7 +39,7 @@ class GameRun : public testing::Test {
 
     // A live, listening node above the centre whose distance from it lies in [lo, hi).
     static game::Node* nodeAt(float lo, float hi) {
-        for (auto& ref : run().nodes) {
+        for (auto& ref : run().field.nodes()) {
             game::Node* n = ref.get();
             if (n && n->isAlive && n->hasTouchListener() && n->y < H() / 2 && distance(*n) >= lo &&
                 distance(*n) < hi)
@@ -45,9 +49,9 @@ class GameRun : public testing::Test {
     }
 
     // A new node; the test fails at once when none was made.
-    static game::Node& make(const char* kind, float x, float y) {
+    static game::Node& make(Kind kind, float x, float y) {
         game::Node* n = gameView::createNode(kind, x, y).get();
-        if (!n) throw std::runtime_error(std::string("no node made of kind ") + kind);
+        if (!n) throw std::runtime_error(std::string("no node made of kind ") + game::kindName(kind));
         return *n;
     }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "game/curve.h"
 #include "game/nodeField.h"
@@ -20,7 +21,7 @@ class Jump : public GameRun {
                 const float d = std::hypot(x - W() / 2, y - H() / 2);
                 if (d < lo || d >= hi) continue;
                 bool covered = false;
-                for (auto& ref : run().nodes)
+                for (auto& ref : run().field.nodes())
                     if (game::Node* n = ref.get(); n && std::abs(n->x - x) < 62 && std::abs(n->y - y) < 62)
                         covered = true;
                 if (!covered) return eng::Point{x, y};
@@ -32,7 +33,7 @@ class Jump : public GameRun {
         auto p = freePoint(lo, hi);
         EXPECT_TRUE(p) << "no free point at " << lo << ".." << hi;
         if (!p) p = eng::Point{W() / 2, H() / 2 - 100};
-        return make("normal", p->x, p->y);
+        return make(Kind::Normal, p->x, p->y);
     }
     std::vector<nlohmann::json> plays() {
         std::vector<nlohmann::json> out;
@@ -51,7 +52,7 @@ class Jump : public GameRun {
 
 struct Condition {
     const char* name;
-    const char* mode;
+    Mode mode;
     int autoJumps;
     bool synthetic;
     bool far;
@@ -63,8 +64,8 @@ class JumpConditions : public Jump, public testing::WithParamInterface<Condition
 
 TEST_P(JumpConditions, DecideWhetherATouchJumps) {
     const Condition c = GetParam();
-    game::Node& near = make("normal", W() / 2 + 50, H() / 2 - 80);
-    game::Node& far = make("normal", W() / 2, H() / 2 - 220);
+    game::Node& near = make(Kind::Normal, W() / 2 + 50, H() / 2 - 80);
+    game::Node& far = make(Kind::Normal, W() / 2, H() / 2 - 220);
     run().mode = c.mode;
     run().autoJumps = c.autoJumps;
     if (c.bolted) run().boltedLayer = eng::scene().newRect(nullptr, W() / 2, H() / 2, 320, 480);
@@ -78,27 +79,27 @@ TEST_P(JumpConditions, DecideWhetherATouchJumps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JumpConditions,
-    testing::Values(Condition{"NormalInReach", "normal", 0, false, false, false, true},
-                    Condition{"NormalOutOfReach", "normal", 0, false, true, false, false},
-                    Condition{"SyntheticStillNeedsReach", "normal", 0, true, true, false, false},
-                    Condition{"SprintRefusesThePlayer", "green", 3, false, false, false, false},
-                    Condition{"SprintJumpsAnyDistance", "green", 3, true, true, false, true},
-                    Condition{"GreenAfterSprintSyntheticAnyDistance", "green", 0, true, true, false, true},
-                    Condition{"GreenAfterSprintPlayerNeedsReach", "green", 0, false, true, false, false},
-                    Condition{"BlackRefusesAll", "black", 0, false, false, false, false},
-                    Condition{"BlackRefusesSynthetic", "black", 0, true, false, false, false},
-                    Condition{"BoltedLayerSkipsReach", "normal", 1, false, true, true, true}),
+    testing::Values(Condition{"NormalInReach", Mode::Normal, 0, false, false, false, true},
+                    Condition{"NormalOutOfReach", Mode::Normal, 0, false, true, false, false},
+                    Condition{"SyntheticStillNeedsReach", Mode::Normal, 0, true, true, false, false},
+                    Condition{"SprintRefusesThePlayer", Mode::Green, 3, false, false, false, false},
+                    Condition{"SprintJumpsAnyDistance", Mode::Green, 3, true, true, false, true},
+                    Condition{"GreenAfterSprintSyntheticAnyDistance", Mode::Green, 0, true, true, false, true},
+                    Condition{"GreenAfterSprintPlayerNeedsReach", Mode::Green, 0, false, true, false, false},
+                    Condition{"BlackRefusesAll", Mode::Black, 0, false, false, false, false},
+                    Condition{"BlackRefusesSynthetic", Mode::Black, 0, true, false, false, false},
+                    Condition{"BoltedLayerSkipsReach", Mode::Normal, 1, false, true, true, true}),
     [](const testing::TestParamInfo<Condition>& info) { return std::string(info.param.name); });
 
 TEST_F(Jump, OnlyTheBeganPhaseOfALiveNodeAboveTheCentreJumps) {
-    game::Node& n = make("normal", W() / 2 + 30, H() / 2 - 90);
+    game::Node& n = make(Kind::Normal, W() / 2 + 30, H() / 2 - 90);
     for (auto phase : {eng::TouchPhase::Moved, eng::TouchPhase::Ended, eng::TouchPhase::Cancelled})
         EXPECT_FALSE(touch(n, phase));
     n.isAlive = false;
     EXPECT_FALSE(touch(n));
-    game::Node& onLine = make("normal", W() / 2 + 60, H() / 2);
+    game::Node& onLine = make(Kind::Normal, W() / 2 + 60, H() / 2);
     EXPECT_FALSE(touch(onLine));
-    EXPECT_FALSE(touch(*run().nodes.front().get()));  // the centre node
+    EXPECT_FALSE(touch(*run().field.nodes().front().get()));  // the centre node
     EXPECT_EQ(run().height, 0);
     EXPECT_FALSE(run().jumpLock);
 }
@@ -138,8 +139,22 @@ TEST_F(Jump, TapWithinReachScrollsTheNodeToTheCentreAndAddsItsHeight) {
     EXPECT_EQ(ref->spriteNode->currentFrame().sheet->file, "assets/bubble.png");
 }
 
+TEST_F(Jump, ALandingTakesTheNodesKindAsTheModeByItsName) {
+    const std::pair<Kind, const char*> cases[] = {{Kind::Green, "green"},
+                                                  {Kind::Yellow, "yellow"},
+                                                  {Kind::Blue, "blue"},
+                                                  {Kind::Purple, "purple"},
+                                                  {Kind::Normal, "normal"}};
+    for (auto [kind, name] : cases) {
+        SCOPED_TRACE(name);
+        h.wait(1200);  // the last scroll is over
+        ASSERT_TRUE(touch(make(kind, W() / 2 + 20, H() / 2 - 60)));
+        EXPECT_EQ(h.state()["mode"], name);
+    }
+}
+
 TEST_F(Jump, ScoreLabelShowsTheHeightRoundedDown) {
-    game::Node& n = make("normal", W() / 2 + 10, H() / 2 - 100.75f);
+    game::Node& n = make(Kind::Normal, W() / 2 + 10, H() / 2 - 100.75f);
     ASSERT_TRUE(touch(n));
     EXPECT_DOUBLE_EQ(run().height, 100.75);
     EXPECT_EQ(run().scoreLabel->text(), "100");
@@ -155,9 +170,9 @@ TEST_F(Jump, ScrollTimingsFollowTheAutomaticJumps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.autoJumps);
         h.wait(1200);
-        run().mode = c.autoJumps ? "green" : "normal";
+        run().mode = c.autoJumps ? Mode::Green : Mode::Normal;
         run().autoJumps = c.autoJumps;
-        game::Node& n = make("normal", W() / 2 + 40, H() / 2 - 100);
+        game::Node& n = make(Kind::Normal, W() / 2 + 40, H() / 2 - 100);
         game::NodeSprite& sprite = *n.spriteNode.get();
         ASSERT_TRUE(touch(n, eng::TouchPhase::Began, c.autoJumps > 0));
         h.wait(20);
@@ -168,18 +183,18 @@ TEST_F(Jump, ScrollTimingsFollowTheAutomaticJumps) {
 }
 
 TEST_F(Jump, AFastAutomaticMoveRightAfterAPlainOneEndsWhereTheModelIs) {
-    ASSERT_TRUE(touch(make("normal", W() / 2 + 30, H() / 2 - 100)));
+    ASSERT_TRUE(touch(make(Kind::Normal, W() / 2 + 30, H() / 2 - 100)));
     h.wait(100);
     // A sprint's jump: 500 ms moves, shorter than the 1000 ms ones still under way.
-    run().mode = "green";
+    run().mode = Mode::Green;
     run().autoJumps = 3;
-    ASSERT_TRUE(touch(make("normal", W() / 2 - 30, H() / 2 - 120), eng::TouchPhase::Began, true));
+    ASSERT_TRUE(touch(make(Kind::Normal, W() / 2 - 30, H() / 2 - 120), eng::TouchPhase::Began, true));
     h.wait(1100);
-    for (auto& ref : run().nodeSprites) {
+    for (auto& ref : run().field.sprites()) {
         EXPECT_FLOAT_EQ(ref->x, ref->mx);
         EXPECT_FLOAT_EQ(ref->y, ref->my);
     }
-    for (auto& ref : run().extras) {
+    for (auto& ref : run().field.extras()) {
         const auto* model = dynamic_cast<const game::Model*>(ref.get());
         ASSERT_TRUE(model);
         EXPECT_FLOAT_EQ(ref->y, model->my);
@@ -188,8 +203,8 @@ TEST_F(Jump, AFastAutomaticMoveRightAfterAPlainOneEndsWhereTheModelIs) {
 
 TEST_F(Jump, DecorationsTrailTheScrollBy50Less) {
     std::vector<std::pair<eng::Ref<game::Decoration>, eng::Point>> before;
-    for (auto& ref : run().decorations) before.push_back({ref, {ref->x, ref->y}});
-    game::Node& n = make("normal", W() / 2 + 30, H() / 2 - 100);
+    for (auto& ref : run().field.decorations()) before.push_back({ref, {ref->x, ref->y}});
+    game::Node& n = make(Kind::Normal, W() / 2 + 30, H() / 2 - 100);
     const float dx = W() / 2 - n.x, dy = H() / 2 - n.y;
     ASSERT_TRUE(touch(n));
     h.wait(1000);
@@ -204,8 +219,8 @@ TEST_F(Jump, DecorationsTrailTheScrollBy50Less) {
 }
 
 TEST_F(Jump, SecondTouchDuringTheScrollIsIgnored) {
-    game::Node& a = make("normal", W() / 2 + 40, H() / 2 - 60);
-    game::Node& b = make("normal", W() / 2 - 40, H() / 2 - 100);
+    game::Node& a = make(Kind::Normal, W() / 2 + 40, H() / 2 - 60);
+    game::Node& b = make(Kind::Normal, W() / 2 - 40, H() / 2 - 100);
     ASSERT_TRUE(touch(a));
     const double height = run().height;
     EXPECT_FALSE(touch(b));
@@ -237,7 +252,7 @@ TEST_F(Jump, ATouchHeldAcrossTheJumpMakesNoOtherJump) {
     const double height = run().height;
     h.wait(1200);
     // Move the finger over other nodes, then lift it.
-    for (auto& ref : run().nodes)
+    for (auto& ref : run().field.nodes())
         if (game::Node* n = ref.get(); n && n->y < H() / 2) h.must("move " + tapAt(*n));
     h.must("up " + std::to_string(W() / 2) + " 100");
     EXPECT_EQ(run().height, height);
@@ -250,16 +265,16 @@ TEST_F(Jump, NodesAtOrBelowTheCentreStopListening) {
         ASSERT_TRUE(touch(*n));
         h.wait(100);
     }
-    for (auto& ref : run().nodes) {
+    for (auto& ref : run().field.nodes()) {
         const game::Node& n = *ref.get();
         if (!gameView::aboveCentre(n.my, H())) {
             EXPECT_FALSE(n.hasTouchListener()) << n.my;
-        } else if (n.type != "black") {
+        } else if (n.type != Kind::Black) {
             EXPECT_TRUE(n.hasTouchListener()) << n.my;
         }
         EXPECT_LE(n.my, H());
     }
-    for (auto& ref : run().nodeSprites) {
+    for (auto& ref : run().field.sprites()) {
         if (!gameView::aboveCentre(ref->my, H())) {
             EXPECT_LT(ref->alpha, 1.0f);
         }
@@ -267,7 +282,7 @@ TEST_F(Jump, NodesAtOrBelowTheCentreStopListening) {
 }
 
 TEST_F(Jump, CulledObjectsLeaveTheirListsAndTheScene) {
-    std::vector<eng::Ref<game::Node>> early(run().nodes.begin(), run().nodes.end());
+    std::vector<eng::Ref<game::Node>> early(run().field.nodes().begin(), run().field.nodes().end());
     for (int i = 0; i < 12; ++i) {
         game::Node* n = nodeAt(60, 175);
         ASSERT_TRUE(n);
@@ -275,36 +290,37 @@ TEST_F(Jump, CulledObjectsLeaveTheirListsAndTheScene) {
         h.wait(300);
     }
     EXPECT_FALSE(early.front());  // the centre node went off the bottom
-    for (auto& ref : run().nodes) ASSERT_TRUE(ref);
-    for (auto& ref : run().nodeSprites) {
+    for (auto& ref : run().field.nodes()) ASSERT_TRUE(ref);
+    for (auto& ref : run().field.sprites()) {
         ASSERT_TRUE(ref);
         EXPECT_LE(ref->y, H() + 10 + 200);  // at most one jump's scroll past the threshold
     }
-    for (auto& ref : run().extras) ASSERT_TRUE(ref);
-    for (auto& ref : run().decorations) ASSERT_TRUE(ref);
+    for (auto& ref : run().field.extras()) ASSERT_TRUE(ref);
+    for (auto& ref : run().field.decorations()) ASSERT_TRUE(ref);
 }
 
 TEST_F(Jump, CullingThresholdsAfterAJumpOf100) {
     const float bottom = H();
     // Nodes and sprites go by their model position after the scroll, the others by where they are.
-    game::Node& onLine = make("normal", 40, bottom / 2 - 100);
-    game::Node& aboveLine = make("normal", 100, bottom / 2 - 100.5f);
-    game::Node& atBottom = make("normal", 40, bottom - 100);
-    game::Node& pastBottom = make("normal", 100, bottom - 99.5f);
+    game::Node& onLine = make(Kind::Normal, 40, bottom / 2 - 100);
+    game::Node& aboveLine = make(Kind::Normal, 100, bottom / 2 - 100.5f);
+    game::Node& atBottom = make(Kind::Normal, 40, bottom - 100);
+    game::Node& pastBottom = make(Kind::Normal, 100, bottom - 99.5f);
     eng::Ref<game::NodeSprite> spriteAt = nodeField::createSprite(2, 40, bottom + 10);
     eng::Ref<game::NodeSprite> spritePast = nodeField::createSprite(2, 100, bottom + 10.5f);
     auto extra = [&](float y) {
         eng::Ref<game::PathLine> line = curve::getLine(40, y, 40, y + 1);
-        run().extras.push_back(eng::Ref<eng::DisplayObject>(line->handle()));
+        run().field.addExtra(eng::Ref<eng::DisplayObject>(line->handle()));
         return line;
     };
     eng::Ref<game::PathLine> extraAt = extra(bottom + 10), extraPast = extra(bottom + 10.5f);
-    eng::Ref<game::Decoration> decorationAt = run().decorations[0], decorationPast = run().decorations[1];
+    eng::Ref<game::Decoration> decorationAt = run().field.decorations()[0],
+                               decorationPast = run().field.decorations()[1];
     decorationAt->y = bottom + 300;
     decorationPast->y = bottom + 300.5f;
     eng::Ref<game::Node> refs[] = {onLine, aboveLine, atBottom, pastBottom};
 
-    ASSERT_TRUE(touch(make("normal", W() / 2, bottom / 2 - 100)));
+    ASSERT_TRUE(touch(make(Kind::Normal, W() / 2, bottom / 2 - 100)));
     EXPECT_FALSE(refs[0]->hasTouchListener());
     EXPECT_TRUE(refs[1]->hasTouchListener());
     EXPECT_TRUE(refs[2]);
@@ -365,14 +381,14 @@ TEST_F(Jump, EachPlainLandingRestartsTheCountdown) {
     h.wait(4000);
     const float shrunk = run().ring->xScale;
     EXPECT_LT(shrunk, 0.5f);
-    ASSERT_TRUE(touch(make("normal", W() / 2 + 20, H() / 2 - 30)));
+    ASSERT_TRUE(touch(make(Kind::Normal, W() / 2 + 20, H() / 2 - 30)));
     h.wait(2000);
     EXPECT_FALSE(logged("[gameView] countdownOver"));
     EXPECT_GT(run().ring->xScale, shrunk);
 }
 
 TEST_F(Jump, TheCharacterTurnsTowardsItsTargetButStaysAtTheCentre) {
-    game::Node& n = make("normal", W() / 2 + 80, H() / 2 - 80);
+    game::Node& n = make(Kind::Normal, W() / 2 + 80, H() / 2 - 80);
     ASSERT_TRUE(touch(n));
     h.wait(300);
     const game::Plane& plane = *run().plane.get();
@@ -398,8 +414,8 @@ TEST_F(Jump, RandomTouchesNeverBreakTheRun) {
     h.wait(200);
     EXPECT_FALSE(run().jumpLock);
     EXPECT_GE(run().height, 0);
-    for (auto& ref : run().nodes) ASSERT_TRUE(ref);
-    for (auto& ref : run().nodeSprites) ASSERT_TRUE(ref);
+    for (auto& ref : run().field.nodes()) ASSERT_TRUE(ref);
+    for (auto& ref : run().field.sprites()) ASSERT_TRUE(ref);
     EXPECT_EQ(h.state()["screen"], "gameView");
 }
 

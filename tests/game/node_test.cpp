@@ -10,22 +10,22 @@ class Nodes : public GameRun {
   protected:
     void SetUp() override { enterRun(); }
     static bool inNodes(const eng::Ref<game::Node>& ref) {
-        auto& nodes = run().nodes;
+        auto& nodes = run().field.nodes();
         return std::find(nodes.begin(), nodes.end(), ref) != nodes.end();
     }
 };
 
 TEST_F(Nodes, EveryKindGetsItsDotAndListensUnlessBlack) {
     struct Case {
-        const char* kind;
+        Kind kind;
         int dotFrame;
         bool listens;
     };
-    const Case cases[] = {{"normal", 2, true}, {"green", 3, true},  {"blue", 4, true},
-                          {"yellow", 5, true}, {"purple", 6, true}, {"black", 1, false}};
+    const Case cases[] = {{Kind::Normal, 2, true}, {Kind::Green, 3, true},  {Kind::Blue, 4, true},
+                          {Kind::Yellow, 5, true}, {Kind::Purple, 6, true}, {Kind::Black, 1, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        const size_t sprites = run().nodeSprites.size();
+        SCOPED_TRACE(game::kindName(c.kind));
+        const size_t sprites = run().field.sprites().size();
         eng::Ref<game::Node> ref = gameView::createNode(c.kind, 100, 50);
         game::Node* node = ref.get();
         ASSERT_TRUE(node);
@@ -36,11 +36,11 @@ TEST_F(Nodes, EveryKindGetsItsDotAndListensUnlessBlack) {
         EXPECT_FLOAT_EQ(node->radius, 30);
         EXPECT_TRUE(node->isHitTestable);
         EXPECT_EQ(node->parent(), &eng::scene().stage());
-        EXPECT_EQ(run().nodes.back(), ref);
+        EXPECT_EQ(run().field.nodes().back(), ref);
 
         game::NodeSprite* sprite = node->spriteNode.get();
         ASSERT_TRUE(sprite);
-        EXPECT_EQ(run().nodeSprites.size(), sprites + 1);
+        EXPECT_EQ(run().field.sprites().size(), sprites + 1);
         EXPECT_EQ(sprite->parent(), run().nodeGroup.get());
         EXPECT_EQ(sprite->currentFrame().sheet->file, "assets/dot.png");
         EXPECT_EQ(sprite->currentFrame().frame, c.dotFrame);
@@ -53,7 +53,7 @@ TEST_F(Nodes, EveryKindGetsItsDotAndListensUnlessBlack) {
 }
 
 TEST_F(Nodes, RunBurstsTheBubbleOnce) {
-    game::NodeSprite* sprite = gameView::createNode("normal", 100, 50)->spriteNode.get();
+    game::NodeSprite* sprite = gameView::createNode(Kind::Normal, 100, 50)->spriteNode.get();
     sprite->setSequence("run");
     sprite->play();
     h.wait(400);
@@ -73,8 +73,8 @@ TEST_F(Nodes, BlackNodeSendsVirusEventWhileBeingMadeAndCarriesASquid) {
         target = payload->target.get();
         wasInNodes = inNodes(payload->target);
     });
-    const size_t extras = run().extras.size();
-    eng::Ref<game::Node> ref = gameView::createNode("black", 120, 60);
+    const size_t extras = run().field.extras().size();
+    eng::Ref<game::Node> ref = gameView::createNode(Kind::Black, 120, 60);
     EXPECT_EQ(events, 1);
     EXPECT_EQ(target, ref.get());
     EXPECT_FALSE(wasInNodes);  // sent during creation, before the node joined the list
@@ -82,23 +82,23 @@ TEST_F(Nodes, BlackNodeSendsVirusEventWhileBeingMadeAndCarriesASquid) {
     game::Squid* squid = ref->squid.get();
     ASSERT_TRUE(squid);
     EXPECT_EQ(squid->parent(), run().topGroup.get());
-    EXPECT_EQ(run().extras.size(), extras + 1);
+    EXPECT_EQ(run().field.extras().size(), extras + 1);
     EXPECT_EQ(squid->sequence(), "squidRun");
     EXPECT_TRUE(squid->isPlaying());
     EXPECT_FLOAT_EQ(squid->mx, 120);
 }
 
 TEST_F(Nodes, BombNeverEntersNodes) {
-    const size_t nodes = run().nodes.size(), sprites = run().nodeSprites.size();
-    EXPECT_FALSE(gameView::createNode("bomb", 100, 50));
-    EXPECT_EQ(run().nodes.size(), nodes);
-    EXPECT_EQ(run().nodeSprites.size(), sprites);
+    const size_t nodes = run().field.nodes().size(), sprites = run().field.sprites().size();
+    EXPECT_FALSE(gameView::createNode(Kind::Bomb, 100, 50));
+    EXPECT_EQ(run().field.nodes().size(), nodes);
+    EXPECT_EQ(run().field.sprites().size(), sprites);
 }
 
 TEST_F(Nodes, UnknownKindIsLoggedAndMakesNothing) {
-    const size_t nodes = run().nodes.size();
+    const size_t nodes = run().field.nodes().size();
     EXPECT_FALSE(gameView::createNode("plaid", 100, 50));
-    EXPECT_EQ(run().nodes.size(), nodes);
+    EXPECT_EQ(run().field.nodes().size(), nodes);
     EXPECT_TRUE(logged("[gameView] createNode: unknown kind \"plaid\""));
 }
 
@@ -107,7 +107,7 @@ TEST_F(Nodes, PulseShrinksAndReturnsToBaseScale) {
     std::vector<game::NodeSprite*> shaken;
     for (int round = 0; round < 20 && shaken.empty(); ++round) {
         nodeField::pulseNodes();
-        for (auto& ref : run().nodeSprites)
+        for (auto& ref : run().field.sprites())
             if (ref->shake) shaken.push_back(ref.get());
     }
     ASSERT_FALSE(shaken.empty());
@@ -117,7 +117,7 @@ TEST_F(Nodes, PulseShrinksAndReturnsToBaseScale) {
         EXPECT_GT(s->xScale, s->baseScale * 0.8f);
     }
     h.wait(200);
-    for (auto& ref : run().nodeSprites) {
+    for (auto& ref : run().field.sprites()) {
         EXPECT_FALSE(ref->shake);
         EXPECT_FLOAT_EQ(ref->xScale, ref->baseScale);
         EXPECT_FLOAT_EQ(ref->yScale, ref->baseScale);
@@ -143,10 +143,10 @@ TEST_F(Nodes, ADecorationPerJumpComesAbove300AndWithin400) {
         run().height = c.height;
         bool sawLater = false;
         for (int i = 0; i < 400; ++i) {
-            const size_t before = run().decorations.size();
+            const size_t before = run().field.decorations().size();
             nodeField::createDecoration(150, 20);
-            if (run().decorations.size() == before) continue;
-            const game::Decoration& d = *run().decorations.back().get();
+            if (run().field.decorations().size() == before) continue;
+            const game::Decoration& d = *run().field.decorations().back().get();
             EXPECT_FLOAT_EQ(d.y, 20 - 300);
             EXPECT_LE(std::abs(d.x - 150), 400);
             EXPECT_EQ(d.parent(), run().backGroup.get());
@@ -163,8 +163,8 @@ class StartingDecorations : public GameRun, public testing::WithParamInterface<c
 
 TEST_P(StartingDecorations, UseFixedRangesOnEveryScreen) {
     enterRun(11, GetParam());
-    ASSERT_EQ(run().decorations.size(), 6u);
-    for (auto& ref : run().decorations) {
+    ASSERT_EQ(run().field.decorations().size(), 6u);
+    for (auto& ref : run().field.decorations()) {
         const game::Decoration* d = ref.get();
         EXPECT_EQ(d->parent(), run().backGroup.get());
         EXPECT_GE(d->x, -100);

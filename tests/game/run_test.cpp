@@ -17,7 +17,7 @@ TEST_F(Run, SetUpBuildsTheScreenInItsGroups) {
     EXPECT_LT(back, node);
     EXPECT_LT(node, hud);
     EXPECT_LT(hud, top);
-    EXPECT_GT(stage.indexOf(*r.nodes.front().get()), top);
+    EXPECT_GT(stage.indexOf(*r.field.nodes().front().get()), top);
     ASSERT_TRUE(h.findImage("assets/game_bg.png"));
     auto pause = h.findImage("assets/game_pause.png");
     ASSERT_TRUE(pause);
@@ -51,7 +51,7 @@ TEST_F(Run, AnIdleGameTrackChannelGetsANewTrack) {
 }
 
 TEST_F(Run, DumpStateTellsTheRun) {
-    ASSERT_TRUE(touch(make("normal", W() / 2 + 10, H() / 2 - 50.5f)));
+    ASSERT_TRUE(touch(make(Kind::Normal, W() / 2 + 10, H() / 2 - 50.5f)));
     const auto s = h.state();
     EXPECT_DOUBLE_EQ(s["height"].get<double>(), 50.5);
     EXPECT_DOUBLE_EQ(s["ring"].get<double>(), 1.0);
@@ -87,7 +87,7 @@ TEST_F(Run, GotoMenuLeavesForTheMenuWithHeightZero) {
     EXPECT_FALSE(h.findImage("assets/game_bg.png"));
     EXPECT_FALSE(h.findImage("assets/guide_words.png"));
     EXPECT_FALSE(eng::audio().isPlaying(1));
-    EXPECT_TRUE(run().nodes.empty());
+    EXPECT_TRUE(run().field.nodes().empty());
 }
 
 }  // namespace

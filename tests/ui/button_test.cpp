@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,36 @@
 
 namespace {
 
-// An 80 x 40 button centred at (100, 100): its box runs from (60, 80) to (140, 120).
+// The buttons the cases press, all centred at (100, 100).
+enum class Kind {
+    TwoLooks,            // 80 x 40 normal and pressed looks: the box runs from (60, 80) to (140, 120)
+    NormalLookOnly,      // the same without a pressed look
+    Inactive,            // TwoLooks with isActive off
+    SmallerPressedLook,  // an 80 x 80 normal look over a 60 x 60 pressed one
+};
+
+// After a touch: the look shown, and whether the button holds the touch.
+enum class After {
+    Pressed,     // pressed look, held
+    HeldNormal,  // normal look, still held
+    Idle,        // normal look, not held
+};
+
+struct Step {
+    const char* touch;  // "down", "move", "up" or "cancel"
+    float x, y;
+    After after;
+};
+
+struct Gesture {
+    const char* name;
+    Kind kind;
+    std::optional<ui::ButtonId> id;
+    std::vector<Step> steps;
+    std::vector<std::string> phases;
+    std::optional<eng::Point> releasedAt;  // from the box's top-left
+};
+
 class ButtonTest : public testing::Test {
 protected:
     eng::headless::Harness h;
@@ -24,26 +54,35 @@ protected:
         });
     }
 
-    ui::Button& make(bool withOver = true, std::optional<ui::ButtonId> id = {}) {
+    ui::Button& make(Kind kind = Kind::TwoLooks, std::optional<ui::ButtonId> id = {}) {
         ui::ButtonOptions o;
-        o.defaultSrc = "assets/main_play.png";
-        o.defaultX = 80;
-        o.defaultY = 40;
-        if (withOver) {
-            o.overSrc = "assets/main_play_1.png";
-            o.overX = 80;
-            o.overY = 40;
+        if (kind == Kind::SmallerPressedLook) {
+            o.defaultSrc = "assets/333_06.png";
+            o.defaultX = o.defaultY = 80;
+            o.overSrc = "assets/333_08.png";
+            o.overX = o.overY = 60;
+        } else {
+            o.defaultSrc = "assets/main_play.png";
+            o.defaultX = 80;
+            o.defaultY = 40;
+            if (kind != Kind::NormalLookOnly) {
+                o.overSrc = "assets/main_play_1.png";
+                o.overX = 80;
+                o.overY = 40;
+            }
         }
         o.onEvent = [this](const ui::ButtonEvent& e) { events.push_back(e); };
         o.x = 100;
         o.y = 100;
         o.id = std::move(id);
-        return ui::newButton(nullptr, std::move(o));
+        ui::Button& b = ui::newButton(nullptr, std::move(o));
+        b.isActive = kind != Kind::Inactive;
+        return b;
     }
 
     std::vector<std::string> phases() const {
         std::vector<std::string> out;
-        for (const auto& e : events) out.push_back(e.phase);
+        for (const auto& e : events) out.push_back(ui::phaseName(e.phase));
         return out;
     }
     static bool pressedLook(const ui::Button& b) {
@@ -52,103 +91,124 @@ protected:
     static bool restLook(const ui::Button& b) {
         return b.defaultImage->isVisible && (!b.overImage || !b.overImage->isVisible);
     }
+    static bool shows(const ui::Button& b, After after) {
+        switch (after) {
+            case After::Pressed: return pressedLook(b) && b.isFocus;
+            case After::HeldNormal: return restLook(b) && b.isFocus;
+            case After::Idle: return restLook(b) && !b.isFocus;
+        }
+        return false;
+    }
     void touch(const std::string& phase, float x, float y) {
         h.must(phase + " " + std::to_string(x) + " " + std::to_string(y));
     }
 };
 
-TEST_F(ButtonTest, ReleaseInsideReportsFromTheBoxTopLeft) {
-    ui::Button& b = make();
-    touch("down", 100, 100);
-    EXPECT_TRUE(pressedLook(b));
-    EXPECT_TRUE(b.isFocus);
-    touch("up", 100, 100);
-    ASSERT_EQ(phases(), (std::vector<std::string>{"press", "release"}));
-    EXPECT_FLOAT_EQ(events[1].x, 40);
-    EXPECT_FLOAT_EQ(events[1].y, 20);
-    EXPECT_FALSE(events[1].id.has_value());
-    EXPECT_EQ(events[1].target, b.handle());
-    EXPECT_TRUE(restLook(b));
-    EXPECT_FALSE(b.isFocus);
-    EXPECT_EQ(beneath, 0);
-}
-
-TEST_F(ButtonTest, SlidingOffAndEndingOutsideGivesNoRelease) {
-    ui::Button& b = make();
-    touch("down", 100, 100);
-    touch("move", 200, 200);
-    EXPECT_TRUE(restLook(b));
-    touch("up", 200, 200);
-    EXPECT_EQ(phases(), std::vector<std::string>{"press"});
-    EXPECT_TRUE(restLook(b));
-    EXPECT_EQ(beneath, 0);  // the captured touch never reached what lies beneath
-}
-
-TEST_F(ButtonTest, SlidingBackOnShowsThePressedLookAndReleases) {
-    ui::Button& b = make();
-    touch("down", 100, 100);
-    touch("move", 200, 200);
-    touch("move", 110, 105);
-    EXPECT_TRUE(pressedLook(b));
-    touch("up", 110, 105);
-    EXPECT_EQ(phases(), (std::vector<std::string>{"press", "release"}));
-}
-
-TEST_F(ButtonTest, ACancelledTouchNeverReleases) {
-    ui::Button& b = make();
-    touch("down", 100, 100);
-    touch("cancel", 100, 100);
-    EXPECT_EQ(phases(), std::vector<std::string>{"press"});
-    EXPECT_TRUE(restLook(b));
-    EXPECT_FALSE(b.isFocus);
-}
-
-TEST_F(ButtonTest, EdgesOfTheBoxCountAsInside) {
-    struct End {
-        float x, y;
-        bool releases;
+TEST_F(ButtonTest, GesturesPressAndReleaseAsTheTouchGoes) {
+    using enum Kind;
+    using enum After;
+    const std::vector<std::string> pressOnly = {"press"}, pressRelease = {"press", "release"};
+    const Gesture gestures[] = {
+        {"release inside",
+         TwoLooks,
+         {},
+         {{"down", 100, 100, Pressed}, {"up", 100, 100, Idle}},
+         pressRelease,
+         {{40, 20}}},
+        {"release on the right edge",
+         TwoLooks,
+         {},
+         {{"down", 100, 100, Pressed}, {"up", 140, 100, Idle}},
+         pressRelease,
+         {{80, 20}}},
+        {"release on the bottom edge",
+         TwoLooks,
+         {},
+         {{"down", 100, 100, Pressed}, {"up", 100, 120, Idle}},
+         pressRelease,
+         {{40, 40}}},
+        {"release on the top-left corner",
+         TwoLooks,
+         {},
+         {{"down", 100, 100, Pressed}, {"up", 60, 80, Idle}},
+         pressRelease,
+         {{0, 0}}},
+        {"release just past the right edge",
+         TwoLooks,
+         {},
+         {{"down", 100, 100, Pressed}, {"up", 140.5f, 100, Idle}},
+         pressOnly,
+         {}},
+        {"release just past the bottom edge",
+         TwoLooks,
+         {},
+         {{"down", 100, 100, Pressed}, {"up", 100, 120.5f, Idle}},
+         pressOnly,
+         {}},
+        {"slide off and end outside",
+         TwoLooks,
+         {},
+         {{"down", 100, 100, Pressed}, {"move", 200, 200, HeldNormal}, {"up", 200, 200, Idle}},
+         pressOnly,
+         {}},
+        {"slide off and back on",
+         TwoLooks,
+         {},
+         {{"down", 100, 100, Pressed},
+          {"move", 200, 200, HeldNormal},
+          {"move", 110, 105, Pressed},
+          {"up", 110, 105, Idle}},
+         pressRelease,
+         {{50, 25}}},
+        {"a cancelled touch", TwoLooks, {}, {{"down", 100, 100, Pressed}, {"cancel", 100, 100, Idle}}, pressOnly, {}},
+        {"both phases carry the id",
+         TwoLooks,
+         7,
+         {{"down", 100, 100, Pressed}, {"up", 100, 100, Idle}},
+         pressRelease,
+         {{40, 20}}},
+        {"without a pressed look the look never changes",
+         NormalLookOnly,
+         {},
+         {{"down", 100, 100, HeldNormal}, {"up", 100, 100, Idle}},
+         pressRelease,
+         {{40, 20}}},
+        {"an inactive button swallows touches silently",
+         Inactive,
+         {},
+         {{"down", 100, 100, Idle}, {"up", 100, 100, Idle}},
+         {},
+         {}},
+        // On the normal look, off the smaller pressed one that shows meanwhile.
+        {"the box of a larger normal look",
+         SmallerPressedLook,
+         {},
+         {{"down", 135, 100, Pressed}, {"up", 135, 100, Idle}},
+         pressRelease,
+         {{75, 40}}},
     };
-    for (End e : {End{140, 100, true}, End{100, 120, true}, End{60, 80, true}, End{140.5f, 100, false},
-                  End{100, 120.5f, false}}) {
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.name);
         events.clear();
-        make();
-        touch("down", 100, 100);
-        touch("up", e.x, e.y);
-        EXPECT_EQ(events.size(), e.releases ? 2u : 1u) << e.x << "," << e.y;
+        beneath = 0;
+        ui::Button& b = make(g.kind, g.id);
+        EXPECT_EQ(bool(b.overImage), g.kind != Kind::NormalLookOnly);
+        for (const Step& s : g.steps) {
+            touch(s.touch, s.x, s.y);
+            EXPECT_TRUE(shows(b, s.after)) << "after " << s.touch << " " << s.x << "," << s.y;
+        }
+        EXPECT_EQ(phases(), g.phases);
+        for (const auto& e : events) {
+            EXPECT_EQ(e.id, g.id);
+            EXPECT_EQ(e.target, b.handle());
+        }
+        if (g.releasedAt && !events.empty()) {
+            EXPECT_FLOAT_EQ(events.back().x, g.releasedAt->x);
+            EXPECT_FLOAT_EQ(events.back().y, g.releasedAt->y);
+        }
+        EXPECT_EQ(beneath, 0);  // a touch on a button, captured or not, never reaches what lies beneath
+        b.removeSelf();
     }
-}
-
-TEST_F(ButtonTest, ASmallerPressedLookKeepsTheBoxOfTheNormalOne) {
-    ui::ButtonOptions o;
-    o.defaultSrc = "assets/333_06.png";
-    o.defaultX = o.defaultY = 80;
-    o.overSrc = "assets/333_08.png";
-    o.overX = o.overY = 60;
-    o.onEvent = [this](const ui::ButtonEvent& e) { events.push_back(e); };
-    o.x = o.y = 100;
-    ui::newButton(nullptr, std::move(o));
-    touch("down", 135, 100);  // on the 80-unit normal image, off the 60-unit pressed one
-    touch("up", 135, 100);
-    ASSERT_EQ(phases(), (std::vector<std::string>{"press", "release"}));
-    EXPECT_FLOAT_EQ(events[1].x, 75);
-    EXPECT_FLOAT_EQ(events[1].y, 40);
-}
-
-TEST_F(ButtonTest, WithoutOverImageTheLookNeverChanges) {
-    ui::Button& b = make(false);
-    EXPECT_FALSE(b.overImage);
-    touch("down", 100, 100);
-    EXPECT_TRUE(b.defaultImage->isVisible);
-    touch("up", 100, 100);
-    EXPECT_EQ(phases(), (std::vector<std::string>{"press", "release"}));
-    EXPECT_TRUE(b.defaultImage->isVisible);
-}
-
-TEST_F(ButtonTest, ReportsTheIdItWasGiven) {
-    make(true, ui::ButtonId{7});
-    h.tap(100, 100);
-    ASSERT_EQ(events.size(), 2u);
-    for (const auto& e : events) EXPECT_EQ(e.id, std::optional<ui::ButtonId>(7));
 }
 
 TEST_F(ButtonTest, DetachedTouchesReachWhatLiesBeneathUntilAttachedAgain) {
@@ -176,15 +236,6 @@ TEST_F(ButtonTest, DetachingAHeldButtonRestoresItAndReleasesEveryCapture) {
     EXPECT_FALSE(eng::input().focusOf(2));
     touch("up", 100, 100);
     EXPECT_EQ(phases(), std::vector<std::string>{"press"});
-}
-
-TEST_F(ButtonTest, AnInactiveButtonSwallowsTouchesSilently) {
-    ui::Button& b = make();
-    b.isActive = false;
-    h.tap(100, 100);
-    EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(restLook(b));
-    EXPECT_EQ(beneath, 0);
 }
 
 TEST_F(ButtonTest, TheListenerOperationsIgnoreOtherObjects) {

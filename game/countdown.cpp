@@ -1,0 +1,37 @@
+#include <functional>
+
+#include "engine/engine.h"
+#include "engine/system/log.h"
+#include "game/climb.h"
+#include "game/runState.h"
+
+namespace gameView {
+namespace {
+
+constexpr uint32_t kCountdownMs = 5000;
+constexpr uint32_t kRingToFullMs = 200;
+constexpr float kRingMin = 0.1f;
+
+void ringTween(float scale, uint32_t ms, std::function<void()> then) {
+    RunState& r = run();
+    movieclip::Anim* ring = r.ring.get();
+    if (!ring) return;
+    eng::TweenSpec params;
+    params.xScale = params.yScale = scale;
+    params.timeMs = ms;
+    params.onComplete = std::move(then);
+    r.countdownTween = eng::tweens().to(ring->handle(), std::move(params));
+}
+
+}  // namespace
+
+void restartCountdown() { ringTween(1, kRingToFullMs, shrinkRing); }
+
+void shrinkRing() { ringTween(kRingMin, kCountdownMs, countdownOver); }
+
+void ringToFull() { ringTween(1, kRingToFullMs, {}); }
+
+// The continue offer and the game end take over from here.
+void countdownOver() { eng::log("[gameView] countdownOver"); }
+
+}  // namespace gameView
