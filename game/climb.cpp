@@ -8,6 +8,7 @@
 #include "game/curve.h"
 #include "game/nodeField.h"
 #include "game/runState.h"
+#include "game/tools.h"
 #include "kernel/audio_channels.h"
 
 namespace gameView {
@@ -115,9 +116,6 @@ void cull() {
     field.extras().cull([h](eng::DisplayObject& e) { return e.y > h + 10; });
     field.decorations().cull([h](game::Decoration& d) { return d.y > h + 300; });
 }
-
-// The tools' landing steps plug in here.
-void toolLanding(game::Mode) {}
 
 void plainLanding() {
     RunState& r = run();
