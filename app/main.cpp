@@ -21,6 +21,7 @@
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
 #include "engine/system/platform.h"
+#include "engine/system/platform_os.h"
 #include "engine/system/random.h"
 #include "engine/system/settings.h"
 
@@ -69,9 +70,9 @@ CLI::Validator wholeNumber() {
 // otherwise the build tree the binary was made in.
 void findResources() {
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return;
-    for (fs::path dir : {exe.parent_path(), exe.parent_path().parent_path() / "share" / "zubzubs"}) {
+    const fs::path bin = eng::executableDir();
+    if (bin.empty()) return;
+    for (fs::path dir : {bin, bin.parent_path() / "share" / "zubzubs"}) {
         if (fs::is_directory(dir / "assets", ec)) {
             eng::setResourceDir(dir);
             return;

@@ -1,15 +1,17 @@
 #include "engine/engine.h"
 
 #include <mutex>
+#include <vector>
 
 #include "engine/native/native.h"
-#include "engine/system/clock.h"
-#include "engine/system/missing_files.h"
+#include "engine/native/native_state.h"
+#include "engine/system/system_state.h"
 
 namespace eng {
 namespace {
 
-// Every engine service, in one place so that a reset reaches them all.
+// Every engine service and all the state the engine keeps, in one place so
+// that a reset reaches it all.
 struct Engine {
     Scene scene;
     Display display;
@@ -20,6 +22,8 @@ struct Engine {
     Lifecycle lifecycle;
     TouchRouter input;
     Mixer mixer;
+    NativeState native;
+    SystemState system;
     Backend* backend = nullptr;
     uint64_t frames = 0;
 
@@ -56,6 +60,8 @@ EventBus& events() { return engine().events; }
 Lifecycle& lifecycle() { return engine().lifecycle; }
 TouchRouter& input() { return engine().input; }
 Mixer& audio() { return engine().mixer; }
+NativeState& nativeState() { return engine().native; }
+SystemState& systemState() { return engine().system; }
 
 void setBackend(Backend* backend) {
     Engine& e = engine();
@@ -99,13 +105,12 @@ void resetEngine() {
     e.input.clear();
     e.mixer.clear();
     resetNative();
-    forgetMissingFiles();
+    e.system = SystemState{};
     {
         std::lock_guard<std::mutex> lock(e.postedMutex);
         e.posted.clear();
     }
     e.frames = 0;
-    setClockMs(0);
 }
 
 }  // namespace eng

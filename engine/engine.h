@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 
+// The whole engine for the game layers. The engine's own files include the
+// headers they use instead: each service's header declares its accessor
+// (scene(), timers(), ticks(), ...), backend.h declares backend().
 #include "engine/audio/mixer.h"
 #include "engine/backend/backend.h"
 #include "engine/display/content.h"
@@ -11,24 +13,11 @@
 #include "engine/motion/tween.h"
 #include "engine/system/clock.h"
 #include "engine/system/event_bus.h"
+#include "engine/system/event_thread.h"
 #include "engine/system/lifecycle.h"
 #include "engine/system/tick.h"
 
 namespace eng {
-
-// The process's engine services, each a small class with one job.
-Scene& scene();
-Display& display();
-TweenRunner& tweens();
-TimerService& timers();
-TickService& ticks();
-EventBus& events();
-Lifecycle& lifecycle();
-TouchRouter& input();
-Mixer& audio();
-
-void setBackend(Backend* backend);  // not owned
-Backend* backend();
 
 // Runs one tick at clock time nowMs, in this order: queued tasks (HTTP
 // answers and other posts), the backend's events, timers, tweens, tick
@@ -37,10 +26,10 @@ Backend* backend();
 void stepFrame(uint64_t nowMs);
 uint64_t frameCount();
 
-// Thread-safe: runs fn on the event thread at the next tick.
-void postToEventThread(std::function<void()> fn);
-
 // Puts every engine service back as at process start (tests, app reset).
+// Process configuration outlives it: the backend in use, the resource and
+// documents folders, the settings, the platform info, the seed override and
+// where log lines go.
 void resetEngine();
 
 }  // namespace eng

@@ -51,7 +51,7 @@ SoundId Mixer::load(const std::string& file) {
 bool Mixer::play(SoundId sound, int channel, int loops) {
     if (!valid(channel) || sound == 0 || sound > sounds_.size()) return false;
     const Sound& s = sounds_[sound - 1];
-    events_.push_back({"play", channel, s.file, loops, volumes_[channel], nowMs()});
+    request({"play", channel, s.file, loops, volumes_[channel], nowMs()});
     if (device_ && s.deviceId >= 0) device_->play(s.deviceId, channel, loops < 0 ? -1 : loops);
     else if (device_) device_->stop(channel);  // silence replaces what played there
     return true;
@@ -61,12 +61,12 @@ bool Mixer::isPlaying(int channel) const { return valid(channel) && device_ && d
 
 void Mixer::stop(int channel) {
     if (!valid(channel)) return;
-    events_.push_back({"stop", channel, {}, 0, volumes_[channel], nowMs()});
+    request({"stop", channel, {}, 0, volumes_[channel], nowMs()});
     if (device_) device_->stop(channel);
 }
 
 void Mixer::stopAll() {
-    events_.push_back({"stop", 0, {}, 0, 1, nowMs()});
+    request({"stop", 0, {}, 0, 1, nowMs()});
     if (device_)
         for (int ch = 1; ch <= kChannels; ++ch) device_->stop(ch);
 }
@@ -75,7 +75,7 @@ void Mixer::setVolume(int channel, float volume) {
     if (!valid(channel)) return;
     volume = volume >= 0 ? std::min(volume, 1.0f) : 0.0f;  // NaN too
     volumes_[channel] = volume;
-    events_.push_back({"volume", channel, {}, 0, volume, nowMs()});
+    request({"volume", channel, {}, 0, volume, nowMs()});
     if (device_) device_->setVolume(channel, volume);
 }
 
@@ -89,10 +89,8 @@ uint32_t Mixer::durationMs(SoundId sound) const {
     return sound == 0 || sound > sounds_.size() ? 0 : sounds_[sound - 1].durationMs;
 }
 
-std::vector<AudioEvent> Mixer::takeEvents() {
-    std::vector<AudioEvent> out;
-    out.swap(events_);
-    return out;
+void Mixer::request(const AudioEvent& e) {
+    if (device_) device_->requested(e);
 }
 
 void Mixer::clear() {
@@ -102,7 +100,6 @@ void Mixer::clear() {
             device_->setVolume(ch, 1);
         }
     sounds_.clear();
-    events_.clear();
     std::fill(std::begin(volumes_), std::end(volumes_), 1.0f);
 }
 

@@ -7,16 +7,7 @@
 namespace eng {
 
 class AudioDevice;
-
-// One recorded mixer operation (for `dump audio` and tests).
-struct AudioEvent {
-    std::string op;  // "play", "stop", "volume"
-    int channel = 0;
-    std::string file;
-    int loops = 0;
-    float volume = 1;
-    uint64_t t = 0;
-};
+struct AudioEvent;
 
 // 32 numbered channels, 1 to 32, each with a volume. Sounds are loaded once
 // (a missing file logs one line and plays as silence of zero length).
@@ -37,7 +28,6 @@ public:
     const std::string& fileOf(SoundId sound) const;
     uint32_t durationMs(SoundId sound) const;
 
-    std::vector<AudioEvent> takeEvents();
     void clear();
 
 private:
@@ -49,8 +39,10 @@ private:
     AudioDevice* device_ = nullptr;
     std::vector<Sound> sounds_;
     float volumes_[kChannels + 1] = {};
-    std::vector<AudioEvent> events_;
+    void request(const AudioEvent& e);
     bool valid(int channel) const { return channel >= 1 && channel <= kChannels; }
 };
+
+Mixer& audio();
 
 }  // namespace eng

@@ -7,6 +7,16 @@
 
 namespace eng {
 
+// One operation asked of the mixer, as the game asked it.
+struct AudioEvent {
+    std::string op;   // "play", "stop", "volume"
+    int channel = 0;  // 0 with "stop": every channel
+    std::string file;
+    int loops = 0;
+    float volume = 1;
+    uint64_t t = 0;  // engine clock
+};
+
 // What a backend supplies to play a sound on a channel. Channel numbers are 1..32.
 class AudioDevice {
 public:
@@ -17,6 +27,10 @@ public:
     virtual bool isPlaying(int channel) = 0;
     virtual void stop(int channel) = 0;
     virtual void setVolume(int channel, float volume) = 0;  // 0..1
+    // Each play, stop and volume change the game asks of the mixer (a missing
+    // sound's play too), before the calls above carry it out. A backend that
+    // records its outputs keeps these; the others need not.
+    virtual void requested(const AudioEvent&) {}
 };
 
 struct TextSize {
@@ -35,6 +49,9 @@ public:
     virtual AudioDevice& audio() = 0;
     // Content units of a text in the system font.
     virtual TextSize measureText(const std::string& text, bool bold, float size) = 0;
+    // Every link the game asks to open, whatever its scheme, before the engine
+    // decides whether to hand it on. A backend that records its outputs keeps it.
+    virtual void urlRequested(const std::string&) {}
     // Hands an http(s) link to the system browser. False when it could not.
     virtual bool openURL(const std::string& url) = 0;
     // Starts a request; `deliver` may be called from any thread (the engine
@@ -45,5 +62,9 @@ public:
     // Seconds since the epoch.
     virtual int64_t wallSeconds() = 0;
 };
+
+// The backend in use, or none (tests of the engine alone). Not owned.
+void setBackend(Backend* backend);
+Backend* backend();
 
 }  // namespace eng

@@ -51,4 +51,6 @@ private:
     int pixelW_ = 320, pixelH_ = 480;
 };
 
+Display& display();
+
 }  // namespace eng

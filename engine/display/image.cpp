@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/engine.h"
+#include "engine/display/content.h"
 #include "engine/system/log.h"
 #include "engine/system/missing_files.h"
 #include "engine/system/paths.h"

@@ -1,6 +1,6 @@
 #include "engine/display/text.h"
 
-#include "engine/engine.h"
+#include "engine/backend/backend.h"
 
 namespace eng {
 namespace {

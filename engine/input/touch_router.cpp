@@ -128,24 +128,12 @@ bool TouchRouter::wouldReach(const DisplayObject& obj, float x, float y) const {
 }
 
 ListenerId TouchRouter::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
-    ListenerId id = nextKey_++;
-    keyListeners_.push_back({id, std::move(fn)});
-    return id;
+    return keyListeners_.add(std::move(fn));
 }
 
-void TouchRouter::removeKeyListener(ListenerId id) {
-    std::erase_if(keyListeners_, [id](const KeyEntry& e) { return e.id == id; });
-}
+void TouchRouter::removeKeyListener(ListenerId id) { keyListeners_.remove(id); }
 
-bool TouchRouter::key(const KeyEvent& ev) {
-    // Over a snapshot: listeners may add or remove listeners.
-    std::vector<KeyEntry> snapshot = keyListeners_;
-    for (const KeyEntry& e : snapshot) {
-        bool still = std::any_of(keyListeners_.begin(), keyListeners_.end(), [&](const KeyEntry& k) { return k.id == e.id; });
-        if (still && e.fn && e.fn(ev)) return true;
-    }
-    return false;
-}
+bool TouchRouter::key(const KeyEvent& ev) { return keyListeners_.run(ev); }
 
 void TouchRouter::clear() {
     captures_.clear();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/display/display_object.h"
+#include "engine/system/callback_list.h"
 
 namespace eng {
 
@@ -30,6 +31,7 @@ public:
     // True when a touch at (x, y) would reach a listener of this object.
     bool wouldReach(const DisplayObject& obj, float x, float y) const;
 
+    // Key listeners run in registration order until one returns true (handled).
     ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
     void removeKeyListener(ListenerId id);
     // True when a listener handled it.
@@ -49,12 +51,9 @@ private:
     };
     std::vector<Capture> captures_;
     std::vector<Start> starts_;
-    struct KeyEntry {
-        ListenerId id;
-        std::function<bool(const KeyEvent&)> fn;
-    };
-    std::vector<KeyEntry> keyListeners_;
-    ListenerId nextKey_ = 1;
+    CallbackList<bool(const KeyEvent&)> keyListeners_;
 };
+
+TouchRouter& input();
 
 }  // namespace eng

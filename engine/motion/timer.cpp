@@ -47,19 +47,25 @@ void TimerService::cancel(TimerId id) {
     if (Timer* t = find(id)) t->cancelled = true;
 }
 
-void TimerService::pause(TimerId id) {
-    Timer* t = find(id);
-    if (!t || t->paused) return;
+void TimerService::pauseOne(Timer& t) {
+    if (t.paused) return;
     const uint64_t now = eng::nowMs();
-    t->remainingMs = t->dueMs > now ? t->dueMs - now : 0;
-    t->paused = true;
+    t.remainingMs = t.dueMs > now ? t.dueMs - now : 0;
+    t.paused = true;
+}
+
+void TimerService::resumeOne(Timer& t) {
+    if (!t.paused) return;
+    t.dueMs = eng::nowMs() + t.remainingMs;
+    t.paused = false;
+}
+
+void TimerService::pause(TimerId id) {
+    if (Timer* t = find(id)) pauseOne(*t);
 }
 
 void TimerService::resume(TimerId id) {
-    Timer* t = find(id);
-    if (!t || !t->paused) return;
-    t->dueMs = eng::nowMs() + t->remainingMs;
-    t->paused = false;
+    if (Timer* t = find(id)) resumeOne(*t);
 }
 
 bool TimerService::isActive(TimerId id) const { return find(id) != nullptr; }
@@ -75,6 +81,18 @@ void TimerService::cancelOwnedBy(Handle owner) {
         if (t.owner == owner) t.cancelled = true;
 }
 
+void TimerService::pauseOwnedBy(Handle owner) {
+    if (!owner.valid()) return;
+    for (auto& t : timers_)
+        if (t.owner == owner && !t.cancelled) pauseOne(t);
+}
+
+void TimerService::resumeOwnedBy(Handle owner) {
+    if (!owner.valid()) return;
+    for (auto& t : timers_)
+        if (t.owner == owner && !t.cancelled) resumeOne(t);
+}
+
 void TimerService::step(uint64_t nowMs) {
     if (stepping_) return;
     stepping_ = true;
@@ -82,12 +100,12 @@ void TimerService::step(uint64_t nowMs) {
     const size_t n = timers_.size();
     for (size_t i = 0; i < n && i < timers_.size(); ++i) {
         Timer& t = timers_[i];
-        if (t.cancelled || t.paused) continue;
+        if (t.cancelled) continue;
         if (t.owner.valid() && !scene().resolve(t.owner)) {
-            t.cancelled = true;  // its screen is gone: end quietly
+            t.cancelled = true;  // its screen is gone, paused or not: end quietly
             continue;
         }
-        if (nowMs < t.dueMs) continue;
+        if (t.paused || nowMs < t.dueMs) continue;
         // At most once per tick; a late timer catches up one firing per tick.
         t.count += 1;
         t.dueMs += t.delayMs;

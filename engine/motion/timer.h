@@ -24,6 +24,8 @@ public:
     bool isActive(TimerId id) const;  // scheduled and not finished (paused counts)
     bool isPaused(TimerId id) const;
     void cancelOwnedBy(Handle owner);
+    void pauseOwnedBy(Handle owner);
+    void resumeOwnedBy(Handle owner);
     void step(uint64_t nowMs);
     void clear();
     size_t size() const;
@@ -46,6 +48,10 @@ private:
     bool stepping_ = false;
     Timer* find(TimerId id);
     const Timer* find(TimerId id) const;
+    static void pauseOne(Timer& t);
+    static void resumeOne(Timer& t);
 };
+
+TimerService& timers();
 
 }  // namespace eng

@@ -65,8 +65,49 @@ void TweenRunner::cancelOwnedBy(Handle owner) {
         if (t.owner == owner) t.cancelled = true;
 }
 
+void TweenRunner::pauseOne(Tween& t) {
+    if (t.paused || t.cancelled) return;
+    t.paused = true;
+    t.pausedAtMs = eng::nowMs();
+}
+
+void TweenRunner::resumeOne(Tween& t) {
+    if (!t.paused || t.cancelled) return;
+    t.paused = false;
+    // The time spent paused does not count as progress.
+    const uint64_t now = eng::nowMs();
+    if (now > t.pausedAtMs) t.startMs += now - t.pausedAtMs;
+}
+
+void TweenRunner::pause(TweenId id) {
+    for (auto& t : tweens_)
+        if (t.id == id) pauseOne(t);
+}
+
+void TweenRunner::resume(TweenId id) {
+    for (auto& t : tweens_)
+        if (t.id == id) resumeOne(t);
+}
+
+void TweenRunner::pauseOwnedBy(Handle owner) {
+    if (!owner.valid()) return;
+    for (auto& t : tweens_)
+        if (t.owner == owner) pauseOne(t);
+}
+
+void TweenRunner::resumeOwnedBy(Handle owner) {
+    if (!owner.valid()) return;
+    for (auto& t : tweens_)
+        if (t.owner == owner) resumeOne(t);
+}
+
 bool TweenRunner::isRunning(TweenId id) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [id](const Tween& t) { return t.id == id && !t.cancelled; });
+}
+
+bool TweenRunner::isPaused(TweenId id) const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [id](const Tween& t) { return t.id == id && !t.cancelled && t.paused; });
 }
 
 void TweenRunner::step(uint64_t nowMs) {
@@ -89,6 +130,7 @@ void TweenRunner::step(uint64_t nowMs) {
                 continue;
             }
         }
+        if (t.paused) continue;
         const uint64_t elapsed = nowMs > t.startMs ? nowMs - t.startMs : 0;
         const bool done = elapsed >= t.params.timeMs;
         const float k = done ? 1.0f : ease(t.params.easing, float(double(elapsed) / double(t.params.timeMs)));

@@ -3,39 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/engine.h"
+#include "engine/backend/backend.h"
+#include "engine/native/native_state.h"
 #include "engine/system/clock.h"
+#include "engine/system/event_thread.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
 
 namespace eng {
 namespace {
 
-struct NotificationListener {
-    ListenerId id;
-    std::function<bool(const LocalNotification&)> fn;
-};
-
-struct NativeState {
-    std::vector<Alert> alerts;
-    std::vector<std::function<void(int)>> alertCallbacks;  // beside `alerts`
-    AlertId nextAlert = 1;
-    std::vector<std::string> urls;
-    bool idleTimer = true;
-    bool statusBarHidden = false;
-    int badge = 0;
-    std::vector<LocalNotification> scheduled;
-    std::vector<NotificationListener> listeners;
-    ListenerId nextListener = 1;
-    uint64_t nextNotification = 1;
-    LaunchArgs launch;
-    bool exitRequested = false;
-};
-
-NativeState& state() {
-    static NativeState s;
-    return s;
-}
+NativeState& state() { return nativeState(); }
 
 // Closes the alert and then reports `index` to its callback.
 bool closeAlert(AlertId id, int index) {
@@ -85,22 +63,19 @@ bool answerAlert(AlertId id, int index) {
 const std::vector<Alert>& openAlerts() { return state().alerts; }
 
 bool openURL(const std::string& url) {
-    NativeState& s = state();
-    s.urls.push_back(url);
+    Backend* b = backend();
+    if (b) b->urlRequested(url);
     std::string scheme = schemeOf(url);
     if (scheme != "http" && scheme != "https") {
         log("[native] not opening " + (scheme.empty() ? std::string("unknown") : scheme) + " link");
         return false;
     }
-    Backend* b = backend();
     if (!b) {
         log("[native] no browser to open " + url);
         return false;
     }
     return b->openURL(url);
 }
-
-const std::vector<std::string>& openedURLs() { return state().urls; }
 
 void playVideo(const std::string& file, bool showControls, std::function<void()> onEnd) {
     if (Backend* b = backend()) {
@@ -129,24 +104,13 @@ void cancelAllNotifications() { state().scheduled.clear(); }
 const std::vector<LocalNotification>& scheduledNotifications() { return state().scheduled; }
 
 ListenerId addNotificationListener(std::function<bool(const LocalNotification&)> fn) {
-    NativeState& s = state();
-    ListenerId id = s.nextListener++;
-    s.listeners.push_back({id, std::move(fn)});
-    return id;
+    return state().notificationListeners.add(std::move(fn));
 }
 
-void removeNotificationListener(ListenerId id) {
-    std::erase_if(state().listeners, [id](const NotificationListener& l) { return l.id == id; });
-}
+void removeNotificationListener(ListenerId id) { state().notificationListeners.remove(id); }
 
-void deliverNotification(const LocalNotification& n) {
-    std::vector<NotificationListener> snapshot = state().listeners;
-    for (const auto& l : snapshot) {
-        const auto& now = state().listeners;
-        bool still = std::any_of(now.begin(), now.end(), [&](const NotificationListener& x) { return x.id == l.id; });
-        if (still && l.fn && l.fn(n)) return;
-    }
-}
+// Listeners in order until one handles it.
+void deliverNotification(const LocalNotification& n) { state().notificationListeners.run(n); }
 
 const LaunchArgs& launchArgs() { return state().launch; }
 void setLaunchArgs(const LaunchArgs& args) { state().launch = args; }

@@ -26,9 +26,9 @@ bool answerAlert(AlertId id, int index);
 const std::vector<Alert>& openAlerts();  // oldest first; the last is on top
 
 // ---- Links. http and https go to the desktop browser (no shell involved);
-// other schemes are logged and recorded only. Returns true when handed on.
+// other schemes are logged only. The backend hears of every link asked for
+// (the headless one records them). Returns true when handed on.
 bool openURL(const std::string& url);
-const std::vector<std::string>& openedURLs();
 
 // ---- Full-screen video; onEnd runs when it finishes or is skipped.
 void playVideo(const std::string& file, bool showControls, std::function<void()> onEnd = {});
@@ -70,6 +70,8 @@ bool exitRequested();
 
 // Per-frame upkeep (due notifications); the engine calls it.
 void updateNative(uint64_t nowMs);
+// Puts alerts, stand-ins, notifications, the launch arguments and the text
+// field focus back as at process start (resetEngine() does it too).
 void resetNative();
 
 }  // namespace eng

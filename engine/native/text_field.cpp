@@ -1,14 +1,13 @@
 #include "engine/native/text_field.h"
 
 #include "engine/display/scene.h"
+#include "engine/native/native_state.h"
 
 namespace eng {
 namespace {
 
-Handle& focused() {
-    static Handle h;
-    return h;
-}
+// One field at a time has the keyboard.
+Handle& focused() { return nativeState().focusedTextField; }
 
 void report(TextField& f, TextFieldPhase phase) {
     if (!f.listener) return;

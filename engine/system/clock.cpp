@@ -2,15 +2,13 @@
 
 #include <ctime>
 
-#include "engine/engine.h"
+#include "engine/backend/backend.h"
+#include "engine/system/system_state.h"
 
 namespace eng {
-namespace {
-uint64_t g_nowMs = 0;
-}  // namespace
 
-uint64_t nowMs() { return g_nowMs; }
-void setClockMs(uint64_t ms) { g_nowMs = ms; }
+uint64_t nowMs() { return systemState().clockMs; }
+void setClockMs(uint64_t ms) { systemState().clockMs = ms; }
 
 int64_t wallSeconds() {
     if (Backend* b = backend()) return b->wallSeconds();

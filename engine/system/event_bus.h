@@ -2,8 +2,8 @@
 #include <any>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "engine/system/callback_list.h"
 #include "engine/system/handle.h"
 
 namespace eng {
@@ -15,7 +15,8 @@ struct AppEvent {
     std::any payload;
 };
 
-// Synchronous dispatch in registration order, over a snapshot.
+// Synchronous dispatch in registration order to the listeners of the event's
+// name. A listener may dispatch again (see CallbackList for nested passes).
 class EventBus {
 public:
     ListenerId add(std::string name, std::function<void(const AppEvent&)> fn);
@@ -24,15 +25,9 @@ public:
     void clear();
 
 private:
-    struct Entry {
-        ListenerId id;
-        std::string name;
-        std::function<void(const AppEvent&)> fn;
-        bool removed = false;
-    };
-    std::vector<Entry> entries_;
-    ListenerId next_ = 1;
-    int depth_ = 0;
+    CallbackList<void(const AppEvent&)> listeners_;
 };
+
+EventBus& events();
 
 }  // namespace eng

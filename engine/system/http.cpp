@@ -4,7 +4,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "engine/engine.h"
+#include "engine/backend/backend.h"
+#include "engine/system/event_thread.h"
 #include "engine/system/log.h"
 
 namespace eng {

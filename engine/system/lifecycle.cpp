@@ -1,7 +1,5 @@
 #include "engine/system/lifecycle.h"
 
-#include <algorithm>
-
 namespace eng {
 
 const char* systemEventName(SystemEvent e) {
@@ -15,25 +13,9 @@ const char* systemEventName(SystemEvent e) {
     return "unknown";
 }
 
-ListenerId Lifecycle::add(std::function<void(SystemEvent)> fn) {
-    ListenerId id = next_++;
-    entries_.push_back({id, std::move(fn)});
-    return id;
-}
-
-void Lifecycle::remove(ListenerId id) {
-    std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
-}
-
-void Lifecycle::notify(SystemEvent e) {
-    // Walk a snapshot; skip what was removed meanwhile.
-    std::vector<Entry> snap = entries_;
-    for (auto& entry : snap) {
-        bool still = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.id == entry.id; });
-        if (still && entry.fn) entry.fn(e);
-    }
-}
-
-void Lifecycle::clear() { entries_.clear(); }
+ListenerId Lifecycle::add(std::function<void(SystemEvent)> fn) { return listeners_.add(std::move(fn)); }
+void Lifecycle::remove(ListenerId id) { listeners_.remove(id); }
+void Lifecycle::notify(SystemEvent e) { listeners_.run(e); }
+void Lifecycle::clear() { listeners_.clear(); }
 
 }  // namespace eng

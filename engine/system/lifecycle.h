@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
-#include <vector>
 
+#include "engine/system/callback_list.h"
 #include "engine/system/handle.h"
 
 namespace eng {
@@ -9,8 +9,8 @@ namespace eng {
 enum class SystemEvent { Start, Suspend, Resume, Exit, LowMemory };
 const char* systemEventName(SystemEvent e);  // "applicationStart", "applicationSuspend", ...
 
-// Application life-cycle notifications; listeners run in registration order,
-// over a snapshot (a listener added during a pass runs from the next one).
+// Application life-cycle notifications; listeners run in registration order
+// (see CallbackList for what changes during a pass).
 class Lifecycle {
 public:
     ListenerId add(std::function<void(SystemEvent)> fn);
@@ -19,12 +19,9 @@ public:
     void clear();
 
 private:
-    struct Entry {
-        ListenerId id;
-        std::function<void(SystemEvent)> fn;
-    };
-    std::vector<Entry> entries_;
-    ListenerId next_ = 1;
+    CallbackList<void(SystemEvent)> listeners_;
 };
+
+Lifecycle& lifecycle();
 
 }  // namespace eng

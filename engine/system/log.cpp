@@ -2,35 +2,39 @@
 
 #include <cstdio>
 
+#include "engine/system/system_state.h"
+
 namespace eng {
 namespace {
-struct LogState {
+// Where lines go is chosen by whoever hosts the engine (the program, the
+// harness, a test fixture) and outlives resetEngine(); the recorded lines
+// themselves are engine state.
+struct LogRouting {
     bool toStderr = true;
     bool recording = false;
-    std::vector<std::string> lines;
 };
-LogState& state() {
-    static LogState s;
-    return s;
+LogRouting& routing() {
+    static LogRouting r;
+    return r;
 }
 }  // namespace
 
 void log(std::string_view line) {
-    LogState& s = state();
-    if (s.toStderr) {
+    const LogRouting& r = routing();
+    if (r.toStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
-    if (s.recording) s.lines.emplace_back(line);
+    if (r.recording) systemState().logLines.emplace_back(line);
 }
 
 std::vector<std::string> takeLogLines() {
     std::vector<std::string> out;
-    out.swap(state().lines);
+    out.swap(systemState().logLines);
     return out;
 }
 
-void setLogRecording(bool on) { state().recording = on; }
-void setLogToStderr(bool on) { state().toStderr = on; }
+void setLogRecording(bool on) { routing().recording = on; }
+void setLogToStderr(bool on) { routing().toStderr = on; }
 
 }  // namespace eng

@@ -1,15 +1,11 @@
 #include "engine/system/missing_files.h"
 
-#include <set>
-
 #include "engine/system/log.h"
+#include "engine/system/system_state.h"
 
 namespace eng {
 namespace {
-std::set<std::string, std::less<>>& reported() {
-    static std::set<std::string, std::less<>> s;
-    return s;
-}
+std::set<std::string, std::less<>>& reported() { return systemState().missingFiles; }
 }  // namespace
 
 void logMissingOnce(std::string_view what, const std::string& file) {

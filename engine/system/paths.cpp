@@ -4,6 +4,9 @@
 
 namespace eng {
 namespace {
+// Process configuration, not engine state: the program sets these from its
+// command line and its own location before start, and a reset of the engine
+// (a test starting the game afresh) must not lose them.
 struct Paths {
     std::filesystem::path documents;
     std::filesystem::path resources;

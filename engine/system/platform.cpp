@@ -61,6 +61,8 @@ bool parseNumber(std::string_view text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// Process configuration, not engine state: --device and its overrides set it
+// before start, and it outlives a reset of the engine.
 PlatformInfo& current() {
     static PlatformInfo info;
     return info;

@@ -1,13 +1,10 @@
 #include "engine/system/random.h"
 
-#include <random>
+#include "engine/system/system_state.h"
 
 namespace eng {
 namespace {
-std::mt19937_64& generator() {
-    static std::mt19937_64 g(20261223);
-    return g;
-}
+std::mt19937_64& generator() { return systemState().random; }
 }  // namespace
 
 void seedRandom(uint64_t seed) { generator().seed(seed); }

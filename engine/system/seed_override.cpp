@@ -1,10 +1,12 @@
 #include <chrono>
 
-#include "engine/engine.h"
+#include "engine/backend/backend.h"
 #include "engine/system/random.h"
 
 namespace eng {
 namespace {
+// Process configuration, not engine state: --seed sets it before start, and
+// it outlives a reset of the engine (the harness clears it itself).
 std::optional<uint64_t>& override_() {
     static std::optional<uint64_t> seed;
     return seed;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
+// Process configuration, not engine state: the program loads the file once
+// before start, and a reset of the engine does not read it again.
 nlohmann::json& store() {
     static nlohmann::json j = nlohmann::json::object();
     return j;

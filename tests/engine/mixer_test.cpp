@@ -1,3 +1,6 @@
+#include <sstream>
+
+#include "engine/backend/headless/headless_backend.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -24,32 +27,39 @@ struct FakeDevice : eng::AudioDevice {
 
 class MixerTest : public EngineTest {};
 
-TEST_F(MixerTest, WithoutADeviceItRecordsEveryOperation) {
+std::string describe(const eng::AudioEvent& e) {
+    std::ostringstream out;
+    out << e.op << " " << e.channel << " " << e.file << " " << e.loops << " " << e.volume << " @" << e.t;
+    return out.str();
+}
+
+TEST_F(MixerTest, TheDeviceHearsEachRequestAsTheGameAskedIt) {
     writeFile("music/click.mp3", "x");
     eng::Mixer& m = eng::audio();
     for (int ch = 1; ch <= eng::Mixer::kChannels; ++ch) EXPECT_EQ(m.volume(ch), 1.0f);
     eng::SoundId click = m.load("music/click.mp3");
     EXPECT_EQ(m.load("music/click.mp3"), click);
+    uint64_t clock = 0;
+    eng::headless::HeadlessAudio device(clock);
+    m.attach(&device);
     eng::stepFrame(250);
     EXPECT_TRUE(m.play(click, 32));
     EXPECT_FALSE(m.play(click, 33));  // no such channel
-    EXPECT_FALSE(m.isPlaying(32));
     m.setVolume(2, 0.25f);
     m.setVolume(3, 7);
-    m.stop(32);
-    auto events = m.takeEvents();
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].op, "play");
-    EXPECT_EQ(events[0].file, "music/click.mp3");
-    EXPECT_EQ(events[0].channel, 32);
-    EXPECT_EQ(events[0].t, 250u);
-    EXPECT_EQ(events[1].op, "volume");
-    EXPECT_EQ(events[1].volume, 0.25f);
     EXPECT_EQ(m.volume(3), 1.0f);  // clamped
-    EXPECT_EQ(events[3].op, "stop");
-    EXPECT_TRUE(m.takeEvents().empty());
+    EXPECT_TRUE(m.play(m.load("music/none.mp3"), 2, -1));  // missing: silence, but asked all the same
+    m.stop(32);
+    m.stopAll();
+    std::vector<std::string> got;
+    for (const eng::AudioEvent& e : device.takeEvents()) got.push_back(describe(e));
+    EXPECT_EQ(got, (std::vector<std::string>{"play 32 music/click.mp3 0 1 @250", "volume 2  0 0.25 @250",
+                                             "volume 3  0 1 @250", "play 2 music/none.mp3 -1 0.25 @250",
+                                             "stop 32  0 1 @250", "stop 0  0 1 @250"}));
+    EXPECT_TRUE(device.takeEvents().empty());
     eng::resetEngine();
     EXPECT_EQ(eng::audio().volume(2), 1.0f);
+    EXPECT_TRUE(device.takeEvents().empty());  // a reset is not the game's request
 }
 
 TEST_F(MixerTest, DeviceGetsSoundsLoadedBeforeAndAfterItCame) {

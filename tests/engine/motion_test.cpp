@@ -206,4 +206,97 @@ TEST_F(MotionTest, TimerOfAGoneOwnerEndsQuietly) {
     EXPECT_FALSE(timers().isActive(id));
 }
 
+// A group's timer and another group's, both of 100 ms from 0. Right after the
+// frame at `pauseAt` the group's timers are paused, after the one at
+// `resumeAt` resumed, after the one at `goneAt` the group is removed (-1:
+// never). Frames every 10 ms.
+TEST_F(MotionTest, TimersPauseAndResumeByOwnerKeepingTheTimeLeft) {
+    struct Case {
+        const char* what;
+        int iterations;
+        int pauseAt, resumeAt, goneAt;
+        std::vector<uint64_t> fired;
+        bool activeAtEnd, pausedAtEnd;
+    };
+    const Case cases[] = {
+        {"paused with 60 ms left", 1, 40, 100, -1, {160}, false, false},
+        {"paused for good", 1, 40, -1, -1, {}, true, true},
+        {"resumed without a pause", 1, -1, 50, -1, {100}, false, false},
+        {"repeating, paused between firings", 0, 150, 300, -1, {100, 350, 450, 550}, true, false},
+        {"paused once done", 1, 150, -1, -1, {100}, false, false},
+        {"paused, then its owner removed: ends", 1, 40, 100, 50, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::resetEngine();
+        eng::Handle owner = scene().newGroup().handle();
+        eng::Handle other = scene().newGroup().handle();
+        std::vector<uint64_t> fired, otherFired;
+        auto firing = [&](const eng::TimerEvent&) { fired.push_back(eng::nowMs()); };
+        auto otherFiring = [&] { otherFired.push_back(eng::nowMs()); };
+        eng::TimerId id = timers().start(100, c.iterations, firing, owner);
+        timers().after(100, otherFiring, other);
+        for (int t = 10; t <= 600; t += 10) {
+            eng::stepFrame(uint64_t(t));
+            if (t == c.pauseAt) timers().pauseOwnedBy(owner);
+            if (t == c.resumeAt) timers().resumeOwnedBy(owner);
+            if (t == c.goneAt) scene().remove(owner);
+        }
+        EXPECT_EQ(fired, c.fired);
+        EXPECT_EQ(otherFired, std::vector<uint64_t>{100});
+        EXPECT_EQ(timers().isActive(id), c.activeAtEnd);
+        EXPECT_EQ(timers().isPaused(id), c.pausedAtEnd);
+    }
+}
+
+// x from 0 to 100 in 100 ms for a group's tween and for another's, started at
+// 0. Right after the frame at `pauseAt` the first is paused, after the one at
+// `resumeAt` resumed (-1: never), by its id or by its owner.
+TEST_F(MotionTest, APausedTweenKeepsItsProgressAndGoesOnFromThere) {
+    struct Case {
+        const char* what;
+        bool byOwner;
+        int pauseAt, resumeAt;
+        float xAt60;
+        int doneAt;  // -1: never
+    };
+    const Case cases[] = {
+        {"never paused", false, -1, -1, 60, 100},
+        {"paused for 50 ms", false, 30, 80, 30, 150},
+        {"paused for 50 ms by owner", true, 30, 80, 30, 150},
+        {"paused before its first step", false, 0, 50, 10, 150},
+        {"paused for good", true, 30, -1, 30, -1},
+        {"resumed without a pause", false, -1, 50, 60, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::resetEngine();
+        auto& g = scene().newGroup();
+        auto& r = scene().newRect(&g, 0, 0, 1, 1);
+        auto& o = scene().newRect(nullptr, 0, 0, 1, 1);
+        int doneAt = -1, otherDoneAt = -1;
+        eng::TweenSpec params;
+        params.x = 100;
+        params.timeMs = 100;
+        params.owner = g.handle();
+        params.onComplete = [&] { doneAt = int(eng::nowMs()); };
+        eng::TweenId id = tweens().to(r.handle(), params);
+        params.owner = scene().newGroup().handle();
+        params.onComplete = [&] { otherDoneAt = int(eng::nowMs()); };
+        tweens().to(o.handle(), params);
+        float xAt60 = -1;
+        for (int t = 0; t <= 400; t += 10) {
+            if (t > 0) eng::stepFrame(uint64_t(t));
+            if (t == 60) xAt60 = r.x;
+            if (t == c.pauseAt) c.byOwner ? tweens().pauseOwnedBy(g.handle()) : tweens().pause(id);
+            if (t == c.resumeAt) c.byOwner ? tweens().resumeOwnedBy(g.handle()) : tweens().resume(id);
+        }
+        EXPECT_FLOAT_EQ(xAt60, c.xAt60);
+        EXPECT_EQ(doneAt, c.doneAt);
+        EXPECT_EQ(otherDoneAt, 100);
+        EXPECT_EQ(tweens().isRunning(id), c.doneAt < 0);
+        EXPECT_EQ(tweens().isPaused(id), c.doneAt < 0);
+    }
+}
+
 }  // namespace

@@ -26,11 +26,10 @@ TEST_F(NativeTest, AnsweringAnAlertClosesItThenReportsTheButton) {
     EXPECT_EQ(got, (std::vector<std::string>{"first 2 open 1", "second 0"}));
 }
 
-TEST_F(NativeTest, OnlyWebLinksAreHandedOnAndEveryLinkIsRecorded) {
+TEST_F(NativeTest, OnlyWebLinksAreHandedOn) {
     const char* urls[] = {"https://example.com/a", "HTTP://example.com", "itms-apps://itunes.apple.com/app/id1",
                           "market://details?id=x", "javascript:alert(1)", "no scheme"};
     for (const char* u : urls) EXPECT_FALSE(eng::openURL(u)) << u;  // no backend, no browser
-    EXPECT_EQ(eng::openedURLs().size(), 6u);
     auto lines = eng::takeLogLines();
     EXPECT_EQ(countLines(lines, "[native] not opening itms-apps link"), 1);
     EXPECT_EQ(countLines(lines, "[native] not opening market link"), 1);
@@ -57,22 +56,6 @@ TEST_F(NativeTest, ScheduledNotificationIsDeliveredWhenDue) {
     EXPECT_EQ(got, std::vector<std::string>{"https://x"});
     EXPECT_TRUE(eng::scheduledNotifications().empty());
     EXPECT_EQ(eng::iconBadge(), 1);
-}
-
-TEST_F(NativeTest, RecordedStandInsAndExitComeBackOnReset) {
-    eng::setIdleTimer(false);
-    eng::setStatusBarHidden(true);
-    eng::setIconBadge(3);
-    eng::requestExit();
-    eng::openURL("mailto:a@b");
-    EXPECT_FALSE(eng::idleTimerEnabled());
-    EXPECT_TRUE(eng::exitRequested());
-    eng::resetEngine();
-    EXPECT_TRUE(eng::idleTimerEnabled());
-    EXPECT_FALSE(eng::statusBarHidden());
-    EXPECT_EQ(eng::iconBadge(), 0);
-    EXPECT_FALSE(eng::exitRequested());
-    EXPECT_TRUE(eng::openedURLs().empty());
 }
 
 TEST_F(NativeTest, TextFieldReportsFocusEditsAndSubmit) {

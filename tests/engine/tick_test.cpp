@@ -7,26 +7,55 @@ using eng::ticks;
 
 class TickTest : public EngineTest {};
 
-TEST_F(TickTest, ListenersRunInOrderOverASnapshot) {
-    std::vector<std::string> calls;
-    eng::ListenerId b = 0, self = 0;
-    ticks().add([&](const eng::FrameEvent&) {
-        calls.push_back("a");
-        ticks().remove(b);                                                 // removed later in the pass: skipped
-        ticks().add([&](const eng::FrameEvent&) { calls.push_back("new"); });  // from the next pass
-    });
-    b = ticks().add([&](const eng::FrameEvent&) { calls.push_back("b"); });
-    self = ticks().add([&](const eng::FrameEvent&) {
-        calls.push_back("self");
-        ticks().remove(self);
+// A listener owned by a group, beside one owned by another group and one with
+// no owner; after the first frame `act` runs, after the second `then`.
+TEST_F(TickTest, OwnedListenersArePausedResumedAndDroppedWithTheirOwner) {
+    using Act = void (*)(eng::Handle owner);
+    struct Case {
+        const char* what;
+        Act act, then;
+        int ownedCalls;  // over three frames
+        size_t sizeAfter;
+    };
+    const Case cases[] = {
+        {"left alone", [](eng::Handle) {}, [](eng::Handle) {}, 3, 3},
+        {"owner removed: dropped", [](eng::Handle g) { eng::scene().remove(g); }, [](eng::Handle) {}, 1, 2},
+        {"removed by owner", [](eng::Handle g) { ticks().removeOwnedBy(g); }, [](eng::Handle) {}, 1, 2},
+        {"paused: kept, not called", [](eng::Handle g) { ticks().pauseOwnedBy(g); }, [](eng::Handle) {}, 1, 3},
+        {"paused, then resumed", [](eng::Handle g) { ticks().pauseOwnedBy(g); },
+         [](eng::Handle g) { ticks().resumeOwnedBy(g); }, 2, 3},
+        {"paused, then owner removed", [](eng::Handle g) { ticks().pauseOwnedBy(g); },
+         [](eng::Handle g) { eng::scene().remove(g); }, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::resetEngine();
+        eng::Handle owner = eng::scene().newGroup().handle();
+        eng::Handle other = eng::scene().newGroup().handle();
+        int owned = 0, others = 0;
+        eng::ListenerId id = ticks().add([&](const eng::FrameEvent&) { ++owned; }, owner);
+        ticks().add([&](const eng::FrameEvent&) { ++others; }, other);
+        ticks().add([&](const eng::FrameEvent&) { ++others; });
+        eng::stepFrame(16);
+        c.act(owner);
+        eng::stepFrame(33);
+        c.then(owner);
+        eng::stepFrame(50);
+        EXPECT_EQ(owned, c.ownedCalls);
+        EXPECT_EQ(others, 6);
+        EXPECT_EQ(ticks().size(), c.sizeAfter);
+        EXPECT_EQ(ticks().has(id), c.sizeAfter == 3);
+    }
+}
+
+TEST_F(TickTest, ARunFromInsideAListenerIsIgnored) {
+    int calls = 0;
+    ticks().add([&](const eng::FrameEvent& e) {
+        ++calls;
+        ticks().run(e);
     });
     eng::stepFrame(16);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a", "self"}));
-    calls.clear();
-    eng::stepFrame(32);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a", "new"}));
-    EXPECT_FALSE(ticks().has(self));
-    EXPECT_EQ(ticks().size(), 3u);  // "a" and the two it added
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(TickTest, FrameEventCarriesTheClockAndTheFrameNumber) {
@@ -50,18 +79,17 @@ TEST_F(TickTest, ListenerRemovingAnObjectDetachesItAtOnce) {
     EXPECT_EQ(eng::scene().liveObjects(), 0u);
 }
 
-TEST_F(TickTest, EventBusDispatchesByNameOverASnapshot) {
-    std::vector<int> got;
-    eng::ListenerId second = 0;
+TEST_F(TickTest, EventBusDispatchesByNameAndMayBeReentered) {
+    std::vector<std::string> got;
     eng::events().add("jump", [&](const eng::AppEvent& e) {
-        got.push_back(std::any_cast<int>(e.payload));
-        eng::events().remove(second);
+        got.push_back("jump " + std::to_string(std::any_cast<int>(e.payload)));
+        eng::events().dispatch({"land", 0});  // synchronous: heard before this returns
+        got.push_back("jumped");
     });
-    second = eng::events().add("jump", [&](const eng::AppEvent&) { got.push_back(-1); });
-    eng::events().add("land", [&](const eng::AppEvent&) { got.push_back(99); });
+    eng::events().add("land", [&](const eng::AppEvent&) { got.push_back("land"); });
     eng::events().dispatch({"jump", 7});
-    eng::events().dispatch({"jump", 8});
-    EXPECT_EQ(got, (std::vector<int>{7, 8}));
+    eng::events().dispatch({"fall", 1});
+    EXPECT_EQ(got, (std::vector<std::string>{"jump 7", "land", "jumped"}));
 }
 
 TEST_F(TickTest, PostedTasksRunAtTheStartOfTheNextTick) {

@@ -506,7 +506,7 @@ ojson AutomationSession::cmdDump(Args& a) {
         out["lines"] = takeLogLines();
     } else if (what == "audio") {
         ojson events = ojson::array();
-        for (const AudioEvent& e : audio().takeEvents()) {
+        for (const AudioEvent& e : backend_.headlessAudio().takeEvents()) {
             events.push_back({{"op", e.op}, {"channel", e.channel}, {"file", e.file}, {"loops", e.loops},
                               {"volume", tidy(e.volume)}, {"t", e.t}});
         }
@@ -521,7 +521,7 @@ ojson AutomationSession::cmdDump(Args& a) {
             alerts.push_back({{"title", al.title}, {"message", al.message}, {"buttons", al.buttons}});
         out["alerts"] = std::move(alerts);
     } else if (what == "urls") {
-        out["urls"] = openedURLs();
+        out["urls"] = backend_.requestedURLs();
     } else if (what == "store") {
         nlohmann::json store = hooks_.dumpStore ? hooks_.dumpStore() : nlohmann::json::object();
         if (store.is_object() && store.contains("tables")) out["tables"] = store["tables"];

@@ -49,9 +49,16 @@ void HeadlessAudio::setVolume(int channel, float volume) {
 
 float HeadlessAudio::volume(int channel) const { return valid(channel) ? channels_[channel].volume : 0; }
 
+std::vector<AudioEvent> HeadlessAudio::takeEvents() {
+    std::vector<AudioEvent> out;
+    out.swap(events_);
+    return out;
+}
+
 void HeadlessAudio::reset() {
     lengths_.clear();
     for (Channel& c : channels_) c = Channel{};
+    events_.clear();
 }
 
 // ---------------------------------------------------------------- backend
@@ -162,6 +169,7 @@ void HeadlessBackend::reset() {
     answers_.clear();
     running_.clear();
     videos_.clear();
+    requestedUrls_.clear();
     urls_.clear();
     pendingShot_.clear();
     shotResult_.reset();

@@ -16,7 +16,8 @@ inline constexpr int64_t kVirtualEpoch = 1798000000;
 inline constexpr uint32_t kVideoMs = 3000;
 
 // Channels that play for the sound's real length in virtual time, so
-// "play it if the channel is idle" logic behaves as on a device.
+// "play it if the channel is idle" logic behaves as on a device; what the game
+// asked of the mixer is recorded for `dump audio`.
 class HeadlessAudio : public AudioDevice {
 public:
     explicit HeadlessAudio(const uint64_t& clockMs) : clock_(clockMs) {}
@@ -25,8 +26,11 @@ public:
     bool isPlaying(int channel) override;
     void stop(int channel) override;
     void setVolume(int channel, float volume) override;
+    void requested(const AudioEvent& e) override { events_.push_back(e); }
 
     float volume(int channel) const;
+    // The recorded mixer operations since the last take, oldest first.
+    std::vector<AudioEvent> takeEvents();
     void reset();
 
 private:
@@ -40,6 +44,7 @@ private:
     const uint64_t& clock_;
     std::vector<uint32_t> lengths_;  // by sound id
     Channel channels_[33];
+    std::vector<AudioEvent> events_;
     static bool valid(int channel) { return channel >= 1 && channel <= 32; }
 };
 
@@ -68,6 +73,7 @@ public:
     void present() override;
     AudioDevice& audio() override { return audio_; }
     TextSize measureText(const std::string& text, bool bold, float size) override;
+    void urlRequested(const std::string& url) override { requestedUrls_.push_back(url); }
     bool openURL(const std::string& url) override;
     void startHttp(const HttpRequest& request, std::function<void(HttpResponse)> deliver) override;
     void playVideo(const std::string& resolvedPath, bool showControls, std::function<void()> onEnd) override;
@@ -96,6 +102,9 @@ public:
     std::optional<bool> pendingShotResult() const { return shotResult_; }
 
     // ---- Records.
+    HeadlessAudio& headlessAudio() { return audio_; }
+    // Every link the game asked to open, and those of them handed to a browser.
+    const std::vector<std::string>& requestedURLs() const { return requestedUrls_; }
     const std::vector<std::string>& openedURLs() const { return urls_; }
     const std::vector<VideoRecord>& videos() const { return videos_; }
     uint64_t framesPresented() const { return presented_; }
@@ -116,6 +125,7 @@ private:
     };
     std::vector<RunningVideo> running_;
     std::vector<VideoRecord> videos_;
+    std::vector<std::string> requestedUrls_;
     std::vector<std::string> urls_;
     std::function<bool(const std::string&)> screenshotHook_;
     std::string pendingShot_;

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
+#include "engine/display/scene.h"
+#include "engine/input/touch_router.h"
 #include "engine/native/text_field.h"
 
 namespace eng::headless {

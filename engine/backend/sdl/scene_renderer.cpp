@@ -5,8 +5,8 @@
 
 #include "engine/backend/sdl/alert_box.h"
 #include "engine/backend/sdl/fonts.h"
+#include "engine/display/content.h"
 #include "engine/display/scene.h"
-#include "engine/engine.h"
 #include "engine/native/text_field.h"
 
 namespace eng::sdl {

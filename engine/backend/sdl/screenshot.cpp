@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/backend/sdl/scene_renderer.h"
-#include "engine/engine.h"
+#include "engine/display/content.h"
 #include "engine/system/log.h"
 
 namespace eng::sdl {

@@ -12,9 +12,12 @@
 #include "engine/backend/sdl/fonts.h"
 #include "engine/backend/sdl/movie.h"
 #include "engine/backend/sdl/scene_renderer.h"
-#include "engine/engine.h"
+#include "engine/display/content.h"
+#include "engine/display/scene.h"
+#include "engine/input/touch_router.h"
 #include "engine/native/native.h"
 #include "engine/native/text_field.h"
+#include "engine/system/lifecycle.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
 
