@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,11 @@ int runDesktop(const Options& opt) {
     desktop.mute = opt.mute;
     desktop.screenshotPath = opt.screenshot;
     desktop.screenshotAtMs = int(std::min<uint64_t>(opt.atMs, INT32_MAX));
+    // The memory benchmark plays the window with the bot on a fast virtual clock.
+    if (const char* minutes = std::getenv("ZZ_DESKTOP_AUTOPLAY_MINUTES")) {
+        desktop.fastMinutes = std::max(0.0, std::atof(minutes));
+        if (desktop.fastMinutes > 0) desktop.everyFrame = app::autoplayTick;
+    }
     return eng::sdl::runDesktop(desktop, [] {
         app::configureDisplay(eng::platformInfo());
         app::start();

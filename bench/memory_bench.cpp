@@ -3,7 +3,9 @@
 // - headless: a 10-minute autoplay run (virtual time), and its growth over a
 //   1-minute run;
 // - desktop: the window on the dummy driver for a few seconds, less the
-//   textures and sounds it decoded (it reports their bytes).
+//   textures and sounds it decoded (it reports their bytes);
+// - desktop played: the window with the player bot on a fast virtual clock,
+//   5 minutes against 30 (the second argument), to show it does not grow.
 // Each figure is the median of a few runs.
 #include "bench/startup_bench.h"
 
@@ -61,6 +63,16 @@ int main(int argc, char** argv) {
     std::string shot = (scratch / "shot.png").string();
     long desktop = medianPeak({game.string(), "--data-dir", (scratch / "d").string(), "--screenshot", shot, "--at", "4000"},
                               desktopEnv, scratch, 3, &err, &decodedBytes);
+    // The window played by the bot on a fast virtual clock: 5 minutes (every track
+    // has played and is decoded by then) against `longMinutes`.
+    const double longMinutes = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 30;
+    auto played = [&](double m, const char* dir) {
+        auto e = env;
+        e.push_back({"ZZ_DESKTOP_AUTOPLAY_MINUTES", std::to_string(m)});
+        return medianPeak({game.string(), "--data-dir", (scratch / dir).string()}, e, scratch, 1, &err);
+    };
+    long desktopShort = played(5, "p1");
+    long desktopLong = desktopShort < 0 ? -1 : played(longMinutes, "p2");
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
 
@@ -79,6 +91,13 @@ int main(int argc, char** argv) {
         double tex = static_cast<double>(decodedBytes) / (1024.0 * 1024.0);
         std::printf("  desktop window, 4 s                      %7.1f MB   decoded textures+sounds %.1f MB   above plain less those: %+.1f MB\n",
                     desktop / 1024.0, tex, desktop / 1024.0 - plain / 1024.0 - tex);
+    }
+    if (desktopShort < 0 || desktopLong < 0) {
+        std::printf("  desktop autoplay failed: %s\n", err.c_str());
+    } else {
+        std::printf("  desktop window played, 5 min             %7.1f MB\n", desktopShort / 1024.0);
+        std::printf("  desktop window played, %4.1f min          %7.1f MB   growth: %+.1f MB   (goal: none)\n",
+                    longMinutes, desktopLong / 1024.0, (desktopLong - desktopShort) / 1024.0);
     }
     return 0;
 }

@@ -69,12 +69,20 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
         const double perfToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
         const uint64_t startMs = SDL_GetTicks64();
         bool iconSet = false;
+        const bool fast = opt.fastMinutes > 0;
+        const uint64_t fastEndMs = fast ? static_cast<uint64_t>(opt.fastMinutes * 60000) : 0;
+        uint64_t ticks = 0;
         for (;;) {
             uint64_t frameStart = SDL_GetPerformanceCounter();
-            eng::stepFrame(SDL_GetTicks64());
-            if (backend.closeRequested() || eng::exitRequested()) break;
+            const uint64_t nowMs = fast ? ticks * 1000 / 60 : SDL_GetTicks64();
+            ++ticks;
+            eng::stepFrame(nowMs);
+            if (opt.everyFrame) opt.everyFrame();
+            if (backend.closeRequested() || eng::exitRequested() || (fast && nowMs >= fastEndMs)) break;
             bool shotDue = wantShot && SDL_GetTicks64() - startMs >= static_cast<uint64_t>(std::max(0, opt.screenshotAtMs));
-            if (!backend.isMinimized() || shotDue) {
+            // A fast run draws one tick in six: the picture still changes, the clock runs ahead.
+            const bool drawThis = !fast || ticks % 6 == 0;
+            if ((!backend.isMinimized() && drawThis) || shotDue) {
                 backend.draw();
                 if (shotDue) {
                     rc = backend.savePng(opt.screenshotPath) ? 0 : 1;
@@ -93,7 +101,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
                 iconSet = true;
             }
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * perfToMs;
-            if (spent < periodMs) SDL_Delay(static_cast<Uint32>(periodMs - spent));
+            if (!fast && spent < periodMs) SDL_Delay(static_cast<Uint32>(periodMs - spent));
         }
         eng::lifecycle().notify(SystemEvent::Exit);
         if (envIs("ZZ_REPORT_TEXTURES", "1")) {  // for the memory benchmark

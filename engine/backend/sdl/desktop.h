@@ -10,6 +10,11 @@ struct DesktopOptions {
     bool mute = false;    // silences the device; the game's own volumes stay
     std::string screenshotPath;
     int screenshotAtMs = 0;
+    // Called after every tick (the player bot of a benchmark run).
+    std::function<void()> everyFrame;
+    // Above 0: the clock is virtual, 60 ticks a second as fast as the machine
+    // draws them, and the game ends after that many minutes (memory benchmark).
+    double fastMinutes = 0;
 };
 
 // Runs the desktop game: starts SDL, makes the window and the backend,
