@@ -1,5 +1,5 @@
 # Thin wrapper over CMake. Every target first installs missing Debian packages.
-.PHONY: all deps build run test test-fast test-asan demo bench fuzz install clean format format-check
+.PHONY: all deps build run test test-fast test-asan demo bench fuzz install uninstall clean format format-check
 
 JOBS ?= $(shell nproc)
 # WERROR=ON turns warnings into errors (CI does).
@@ -37,11 +37,17 @@ bench: build
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS) --target safedata_fuzz
+	@cmake --build --preset fuzz -j $(JOBS) --target safedata_fuzz png_fuzz version_reply_fuzz plist_fuzz
 	@bash scripts/fuzz.sh
 
+# PREFIX=DIR installs there (default /usr/local); DESTDIR=DIR stages the install, as packagers do.
 install: build
-	@cmake --install build $(if $(PREFIX),--prefix $(PREFIX),)
+	@$(if $(PREFIX),cmake --preset default -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null,true)
+	@cmake --install build --strip
+
+uninstall:
+	@$(if $(PREFIX),cmake --preset default -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null,true)
+	@cmake --build build --target uninstall
 
 # The house style (.clang-format): apply it, or check it without changing anything.
 format: deps

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/system/platform.h"
@@ -20,9 +22,14 @@ void resetAll();
 // For the automation's `dump state` and `dump store`.
 nlohmann::json dumpState();
 nlohmann::json dumpStore();
+// For the automation's `dump services` and `set KEY VALUE` of the service stand-ins.
+nlohmann::json dumpServices();
+bool setOption(const std::string& key, const std::string& value);
 
 // The player bot of --autoplay: looks at the screen and acts, once per tick.
 void autoplayTick();
+// What the bot's play did: how often it started each tool, and the blasts on screen.
+nlohmann::json autoplayReport();
 void resetAutoplay();
 bool autoplayAtRest();
 

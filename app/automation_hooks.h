@@ -12,6 +12,8 @@ inline eng::headless::AppHooks automationHooks() {
     h.resetAll = resetAll;
     h.dumpState = dumpState;
     h.dumpStore = dumpStore;
+    h.dumpServices = dumpServices;
+    h.setOption = setOption;
     h.autoplayTick = autoplayTick;
     return h;
 }

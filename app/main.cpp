@@ -1,20 +1,17 @@
 // The program: the desktop game, or with --headless the same game driven by
 // the automation protocol on a virtual clock.
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "app/app.h"
 #include "app/automation_hooks.h"
+#include "app/command_line.h"
 #include "engine/backend/headless/automation.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/headless/temp_dir.h"
@@ -38,42 +35,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using app::Options;
 
-struct Options {
-    bool fullscreen = false, window = false, mute = false;
-    std::string dataDir;
-    std::optional<uint64_t> seed;
-    std::string device = "desktop";
-    bool headless = false;
-    std::string script;
-    bool autoplay = false;
-    double minutes = 1;
-    std::string screenshot;
-    uint64_t atMs = 1000;
-};
-
-// Plain decimal digits. Left to itself the option parser reads "-1" as a huge
-// number and "010" as octal.
-CLI::Validator wholeNumber() {
-    return CLI::Validator(
-        [](std::string& text) {
-            uint64_t v = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-            if (ec != std::errc() || end != text.data() + text.size())
-                return "Value " + text + " is not a whole number below 2^64";
-            text = std::to_string(v);
-            return std::string();
-        },
-        "");
-}
-
-// Assets beside the binary (the build tree) or in ../share/zubzubs (installed);
+// Assets beside the binary (the build tree) or where the install put them;
 // otherwise the build tree the binary was made in.
 void findResources() {
     std::error_code ec;
     const fs::path bin = eng::executableDir();
     if (bin.empty()) return;
-    for (fs::path dir : {bin, bin.parent_path() / "share" / "zubzubs"}) {
+    for (fs::path dir : {bin, (bin / ZZ_DATA_FROM_BIN).lexically_normal()}) {
         if (fs::is_directory(dir / "assets", ec)) {
             eng::setResourceDir(dir);
             return;
@@ -93,11 +63,16 @@ void loadSettingsFile() {
 #endif
 }
 
-// The fresh data dir of a headless run, removed at exit.
+// A fresh data dir of this process, removed at exit.
 struct TempDataDir {
     fs::path dir;
     ~TempDataDir() { eng::headless::removeTempDir(dir); }
 };
+
+void screenshotNeverReached(const Options& opt, uint64_t endedAtMs) {
+    eng::logError("zubzubs: the run ended at " + std::to_string(endedAtMs) + " ms, before the screenshot at " +
+                  std::to_string(opt.atMs) + " ms; " + opt.screenshot + " was not written");
+}
 
 int runHeadless(const Options& opt) {
     eng::headless::HeadlessBackend backend;
@@ -118,8 +93,10 @@ int runHeadless(const Options& opt) {
 
     eng::headless::AutomationSession session(backend, app::automationHooks());
     if (!opt.screenshot.empty()) {
-        if (!backend.canScreenshot()) eng::log("zubzubs: screenshots need the SDL renderer; none will be written");
-        else backend.requestScreenshot(opt.screenshot, opt.atMs);
+        if (!backend.canScreenshot())
+            eng::logError("zubzubs: screenshots need the SDL renderer; none will be written");
+        else
+            backend.requestScreenshot(opt.screenshot, opt.atMs);
     }
     session.setAutoplay(opt.autoplay);
 
@@ -149,8 +126,12 @@ int runHeadless(const Options& opt) {
         try {
             if (!session.started() && !session.finished()) session.startGame();
             session.advance(uint64_t(std::llround(opt.minutes * 60000)));
-            result = {{"ok", true}, {"minutes", opt.minutes}, {"t", session.nowMs()}, {"frames", session.frames()},
-                      {"state", app::dumpState()}};
+            result = {{"ok", true},
+                      {"minutes", opt.minutes},
+                      {"t", session.nowMs()},
+                      {"frames", session.frames()},
+                      {"state", app::dumpState()},
+                      {"bot", app::autoplayReport()}};
         } catch (const std::exception& e) {
             // The game failed mid-run: say so in the one result line.
             result = {{"ok", false}, {"error", e.what()}, {"t", session.nowMs()}, {"frames", session.frames()}};
@@ -162,11 +143,20 @@ int runHeadless(const Options& opt) {
         }
         std::cout << result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     }
+    int rc = 0;
+    if (!opt.screenshot.empty() && backend.canScreenshot()) {
+        if (backend.screenshotPending()) {
+            screenshotNeverReached(opt, session.nowMs());
+            rc = 1;
+        } else if (!backend.pendingShotResult().value_or(false)) {
+            rc = 1;  // the writer said why
+        }
+    }
     session.finish();
     app::resetAll();
     eng::resetEngine();
     eng::setBackend(nullptr);
-    return 0;
+    return rc;
 }
 
 int runDesktop(const Options& opt) {
@@ -177,6 +167,7 @@ int runDesktop(const Options& opt) {
     desktop.mute = opt.mute;
     desktop.screenshotPath = opt.screenshot;
     desktop.screenshotAtMs = int(std::min<uint64_t>(opt.atMs, INT32_MAX));
+    desktop.verbose = opt.verbosity == app::Verbosity::Verbose;
     // The memory benchmark plays the window with the bot on a fast virtual clock.
     if (const char* minutes = std::getenv("ZZ_DESKTOP_AUTOPLAY_MINUTES")) {
         desktop.fastMinutes = std::max(0.0, std::atof(minutes));
@@ -194,67 +185,50 @@ int runDesktop(const Options& opt) {
 #endif
 }
 
+// Players see warnings and errors; scripts and tests see every line, as they always have.
+void setLogLevel(const Options& opt) {
+    using app::Verbosity;
+    eng::LogLevel normal = opt.headless ? eng::LogLevel::Info : eng::LogLevel::Warning;
+    eng::setLogThreshold(opt.verbosity == Verbosity::Verbose ? eng::LogLevel::Info
+                         : opt.verbosity == Verbosity::Quiet ? eng::LogLevel::Error
+                                                             : normal);
+}
+
+// The desktop's documents dir when --data-dir does not name one. Says where
+// progress goes when HOME could not tell, or that it cannot be kept.
+bool chooseDesktopDataDir(TempDataDir& temp) {
+    eng::UserDirs dirs = eng::userDirs();
+    fs::path dir = eng::defaultDocumentsDir();
+    if (!dir.empty()) {
+        if (!dirs.homeFromEnvironment && !dirs.home.empty() && dirs.data == dirs.home / ".local/share")
+            eng::logWarning("zubzubs: HOME is not set; progress is kept in " + dir.string());
+        eng::setDocumentsDir(dir);
+        return true;
+    }
+    temp.dir = eng::headless::makeTempDir("zubzubs-data");
+    if (temp.dir.empty()) {
+        std::cerr << "zubzubs: no home folder (HOME is not set) and no temporary folder: cannot start\n";
+        return false;
+    }
+    eng::logWarning("zubzubs: no home folder (HOME is not set): progress cannot be kept; give one with --data-dir DIR");
+    eng::setDocumentsDir(temp.dir);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options opt;
-    CLI::App cli{"Zub Zubs: a portrait arcade game.", "zubzubs"};
-    cli.set_version_flag("--version", std::string("zubzubs ") + ZZ_VERSION);
-    auto* fullscreen = cli.add_flag("--fullscreen", opt.fullscreen, "Start in borderless fullscreen");
-    auto* window = cli.add_flag("--window", opt.window, "Start in a window (the default)");
-    fullscreen->excludes(window);
-    cli.add_option("--data-dir", opt.dataDir, "Where progress is kept (default: ~/.local/share/zubzubs; headless: a fresh temporary dir)")
-        ->type_name("DIR");
-    cli.add_option("--seed", opt.seed, "Seed the random generator for a reproducible run")
-        ->transform(wholeNumber())
-        ->type_name("N");
-    cli.add_option("--device", opt.device, "Platform preset: " + [] {
-        std::string names;
-        for (const auto& n : eng::platformPresetNames()) names += (names.empty() ? "" : ", ") + n;
-        return names;
-    }())->type_name("NAME");
-    cli.add_flag("--mute", opt.mute, "Silence the sound device (the game's own sound switch is untouched)");
-    cli.add_flag("--headless", opt.headless, "No window and no sound: read automation commands, answer in JSON");
-    cli.add_option("--script", opt.script, "Headless: read the commands from FILE instead of standard input")
-        ->type_name("FILE");
-    cli.add_flag("--autoplay", opt.autoplay, "Headless: a bot plays; prints one JSON result at the end");
-    cli.add_option("--minutes", opt.minutes, "Headless autoplay: how many minutes of virtual time (default 1)")
-        ->check(CLI::Validator(
-            [](std::string& text) {
-                double v = 0;
-                auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-                // Comparisons are false for NaN, which would run for ever.
-                bool ok = ec == std::errc() && end == text.data() + text.size() && v >= 0 && v <= 1440;
-                return ok ? std::string() : "Value " + text + " is not a number from 0 to 1440";
-            },
-            ""))
-        ->type_name("M");
-    cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the screen to FILE (see --at)")->type_name("FILE");
-    cli.add_option("--at", opt.atMs, "When to take the --screenshot, in ms after start (default 1000)")
-        ->transform(wholeNumber())
-        ->type_name("MS");
-
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::Success& e) {
-        return cli.exit(e);  // --help, --version
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "zubzubs: " << e.what() << " (see --help)\n";
-        return 2;
-    }
-
-    auto preset = eng::platformPreset(opt.device);
-    if (!preset) {
-        std::cerr << "zubzubs: unknown device " << opt.device << " (see --help)\n";
-        return 2;
-    }
-    if (!opt.script.empty() || opt.autoplay) opt.headless = true;
+    app::Parsed parsed = app::parseCommandLine(argc, argv, ZZ_VERSION, std::cout, std::cerr);
+    if (!parsed.options) return parsed.exitCode;
+    const Options& opt = *parsed.options;
+    setLogLevel(opt);
 
     findResources();
     loadSettingsFile();
-    eng::setPlatformInfo(*preset);
+    eng::setPlatformInfo(*eng::platformPreset(opt.device));
     eng::setSeedOverride(opt.seed);
     if (opt.seed) eng::seedRandom(*opt.seed);
+    TempDataDir temp;
     if (!opt.dataDir.empty()) {
         std::error_code ec;
         fs::create_directories(opt.dataDir, ec);
@@ -263,6 +237,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         eng::setDocumentsDir(opt.dataDir);
+    } else if (!opt.headless && !chooseDesktopDataDir(temp)) {
+        return 1;
     }
 
     try {

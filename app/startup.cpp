@@ -59,6 +59,7 @@ void start() {
     eng::setIdleTimer(false);
     step("idleTimer");
 
+    gameCenter::load();  // its preferences file
     gameCenter::init(true, true);
     step("gameCenter");
 

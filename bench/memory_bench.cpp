@@ -4,12 +4,14 @@
 //   1-minute run;
 // - desktop: the window on the dummy driver for a few seconds, less the
 //   textures and sounds it decoded (it reports their bytes);
-// - desktop played: the window with the player bot on a fast virtual clock,
-//   5 minutes against 30 (the second argument), to show it does not grow.
+// - desktop played: the window with the player bot on a fast virtual clock
+//   for 30 minutes (the second argument), its resident memory minute by minute.
 // Each figure is the median of a few runs.
 #include "bench/startup_bench.h"
 
 #include <cstdio>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -63,16 +65,21 @@ int main(int argc, char** argv) {
     std::string shot = (scratch / "shot.png").string();
     long desktop = medianPeak({game.string(), "--data-dir", (scratch / "d").string(), "--screenshot", shot, "--at", "4000"},
                               desktopEnv, scratch, 3, &err, &decodedBytes);
-    // The window played by the bot on a fast virtual clock: 5 minutes (every track
-    // has played and is decoded by then) against `longMinutes`.
-    const double longMinutes = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 30;
-    auto played = [&](double m, const char* dir) {
+    // The window played by the bot on a fast virtual clock for `longMinutes`; it
+    // reports its resident memory once a virtual minute.
+    const double longMinutes = argc > 2 ? std::max(6.0, std::atof(argv[2])) : 30;
+    std::map<long, long> residentKb;  // by virtual minute
+    {
         auto e = env;
-        e.push_back({"ZZ_DESKTOP_AUTOPLAY_MINUTES", std::to_string(m)});
-        return medianPeak({game.string(), "--data-dir", (scratch / dir).string()}, e, scratch, 1, &err);
-    };
-    long desktopShort = played(5, "p1");
-    long desktopLong = desktopShort < 0 ? -1 : played(longMinutes, "p2");
+        e.push_back({"ZZ_DESKTOP_AUTOPLAY_MINUTES", std::to_string(longMinutes)});
+        bench::ChildResult r = bench::runChild({game.string(), "--data-dir", (scratch / "p").string()}, e, scratch);
+        if (!r.ok) err = "exit " + std::to_string(r.status) + ": " + r.stderrText.substr(0, 2000);
+        std::istringstream lines(r.stderrText);
+        std::string line;
+        long minute = 0, kb = 0;
+        while (std::getline(lines, line))
+            if (std::sscanf(line.c_str(), "resident: minute %ld %ld kB", &minute, &kb) == 2) residentKb[minute] = kb;
+    }
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
 
@@ -92,12 +99,17 @@ int main(int argc, char** argv) {
         std::printf("  desktop window, 4 s                      %7.1f MB   decoded textures+sounds %.1f MB   above plain less those: %+.1f MB\n",
                     desktop / 1024.0, tex, desktop / 1024.0 - plain / 1024.0 - tex);
     }
-    if (desktopShort < 0 || desktopLong < 0) {
-        std::printf("  desktop autoplay failed: %s\n", err.c_str());
+    // Minute 5 on: every track has played and is decoded by then.
+    if (residentKb.count(5) == 0 || residentKb.rbegin()->first < 6) {
+        std::printf("  desktop window played: no resident figures (%s)\n", err.c_str());
     } else {
-        std::printf("  desktop window played, 5 min             %7.1f MB\n", desktopShort / 1024.0);
-        std::printf("  desktop window played, %4.1f min          %7.1f MB   growth: %+.1f MB   (goal: none)\n",
-                    longMinutes, desktopLong / 1024.0, (desktopLong - desktopShort) / 1024.0);
+        const long first = residentKb[5], last = residentKb.rbegin()->second;
+        long most = 0;
+        for (const auto& [minute, kb] : residentKb)
+            if (minute >= 5) most = std::max(most, kb);
+        std::printf("  desktop window played, resident at 5 min %7.1f MB\n", first / 1024.0);
+        std::printf("  desktop window played, at %2ld min        %7.1f MB   highest %.1f MB   growth: %+.1f MB   (goal: none)\n",
+                    residentKb.rbegin()->first, last / 1024.0, most / 1024.0, (last - first) / 1024.0);
     }
     return 0;
 }

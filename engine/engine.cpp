@@ -5,6 +5,7 @@
 
 #include "engine/native/native.h"
 #include "engine/native/native_state.h"
+#include "engine/system/input_journal.h"
 #include "engine/system/system_state.h"
 
 namespace eng {
@@ -76,7 +77,10 @@ void stepFrame(uint64_t nowMs) {
     setClockMs(nowMs);
     ++e.frames;
     runPosted(e);
-    if (e.backend) e.backend->pumpEvents();
+    if (e.backend) {
+        InputPumpScope pumping;
+        e.backend->pumpEvents();
+    }
     e.timers.step(nowMs);
     e.tweens.step(nowMs);
     e.ticks.run(FrameEvent{nowMs, e.frames});

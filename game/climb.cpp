@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "game/curve.h"
+#include "game/nodeFactory.h"
 #include "game/nodeField.h"
 #include "game/runState.h"
 #include "game/tools.h"
@@ -50,8 +51,11 @@ eng::TweenId moveTo(eng::DisplayObject& obj, float x, float y, uint32_t ms, eng:
     return eng::tweens().to(obj.handle(), std::move(params));
 }
 
+// With `settle`, an object whose model moves on during the move (a drifting
+// bomb) is put at its model when the move ends.
 template <class T>
-void moveList(const game::FieldList<T>& list, float dx, float dy, uint32_t ms, eng::Easing easing) {
+void moveList(const game::FieldList<T>& list, float dx, float dy, uint32_t ms, eng::Easing easing,
+              bool settle = false) {
     for (const eng::Ref<T>& ref : list) {
         T* obj = ref.get();
         auto* model = dynamic_cast<game::Model*>(obj);
@@ -61,7 +65,16 @@ void moveList(const game::FieldList<T>& list, float dx, float dy, uint32_t ms, e
         // The later move wins only while both run: a fast one ending first would
         // hand the object back to a slow one still heading for the old place.
         eng::tweens().cancel(model->moveTween);
-        model->moveTween = moveTo(*obj, model->mx, model->my, ms, easing);
+        std::function<void()> done;
+        if (settle)
+            done = [ref] {
+                T* o = ref.get();
+                auto* m = dynamic_cast<game::Model*>(o);
+                if (!o || !m) return;
+                o->x = m->mx;
+                o->y = m->my;
+            };
+        model->moveTween = moveTo(*obj, model->mx, model->my, ms, easing, std::move(done));
     }
 }
 
@@ -79,7 +92,7 @@ void scroll(float dx, float dy) {
     const uint32_t trailMs = automatic ? 500 : 1000;
     moveList(r.field.sprites(), dx, dy, trailMs, trail);
     moveList(r.field.extras(), dx, dy, trailMs, trail);
-    moveList(r.field.bombs(), dx, dy, 150, eng::Easing::Linear);
+    moveList(r.field.bombs(), dx, dy, 150, eng::Easing::Linear, true);
 
     bool moving = false;
     for (const auto& ref : r.field.nodes()) {
@@ -112,7 +125,11 @@ void cull() {
         if (!aboveCentre(n.my, h)) n.clearTouchListener();
         return n.my > h;
     });
-    field.bombs().cull([h](eng::DisplayObject& b) { return b.y > h + 30; });
+    field.bombs().cull([h](eng::DisplayObject& b) {
+        if (b.y <= h + 30) return false;
+        if (auto* body = dynamic_cast<game::BombBody*>(&b)) nodeFactory::removeBombNode(*body);
+        return true;
+    });
     field.extras().cull([h](eng::DisplayObject& e) { return e.y > h + 10; });
     field.decorations().cull([h](game::Decoration& d) { return d.y > h + 300; });
 }
@@ -164,7 +181,8 @@ bool moveHandler(eng::TouchEvent& ev) {
         allowed = true;
     if (r.mode == game::Mode::Black) allowed = false;
 
-    if (ev.phase != eng::TouchPhase::Began || !aboveCentre(node->y, H()) || !allowed || r.jumpLock || !node->isAlive)
+    if (ev.phase != eng::TouchPhase::Began || !aboveCentre(node->y, H()) || !allowed || r.jumpLock || !node->isAlive ||
+        r.isPaused)
         return false;
 
     node->isAlive = false;

@@ -1,7 +1,6 @@
 #include <functional>
 
 #include "engine/engine.h"
-#include "engine/system/log.h"
 #include "game/climb.h"
 #include "game/runState.h"
 
@@ -25,13 +24,16 @@ void ringTween(float scale, uint32_t ms, std::function<void()> then) {
 
 }  // namespace
 
-void restartCountdown() { ringTween(1, kRingToFullMs, shrinkRing); }
+void restartCountdown() {
+    run().countdownStarted = true;
+    ringTween(1, kRingToFullMs, shrinkRing);
+}
 
-void shrinkRing() { ringTween(kRingMin, kCountdownMs, countdownOver); }
+void shrinkRing() {
+    run().countdownStarted = true;
+    ringTween(kRingMin, kCountdownMs, countdownOver);
+}
 
 void ringToFull() { ringTween(1, kRingToFullMs, {}); }
-
-// The continue offer and the game end take over from here.
-void countdownOver() { eng::log("[gameView] countdownOver"); }
 
 }  // namespace gameView

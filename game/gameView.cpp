@@ -1,18 +1,24 @@
 #include "game/gameView.h"
 
+#include <cmath>
 #include <string>
 
-#include "kernel/audio_channels.h"
-#include "kernel/screens.h"
 #include "engine/engine.h"
 #include "engine/system/log.h"
 #include "engine/system/random.h"
 #include "game/climb.h"
 #include "game/curve.h"
+#include "game/hazards.h"
 #include "game/nodeFactory.h"
 #include "game/nodeField.h"
+#include "game/pauseView.h"
 #include "game/runState.h"
+#include "game/saveMe.h"
+#include "game/tools.h"
+#include "kernel/audio_channels.h"
+#include "kernel/screens.h"
 #include "progress/database.h"
+#include "services/iAds.h"
 
 namespace gameView {
 namespace {
@@ -20,12 +26,8 @@ namespace {
 constexpr const char* kTrack1 = "music/bg_music_1.mp3";
 constexpr const char* kTrack2 = "music/bg_music_2.mp3";
 
-float W() {
-    return eng::display().contentWidth();
-}
-float H() {
-    return eng::display().contentHeight();
-}
+float W() { return eng::display().contentWidth(); }
+float H() { return eng::display().contentHeight(); }
 
 void playTrack(const char* file) {
     eng::Mixer& m = eng::audio();
@@ -33,7 +35,32 @@ void playTrack(const char* file) {
 }
 
 void pauseHandler() {
-    eng::log("[gameView] pauseHandler");
+    const RunState& r = run();
+    if (r.isPaused || r.over) return;
+    iAds::InterstitialAds::show("pause_screen");
+    channels::click();
+    pauseGame();
+    pauseView::new_();
+}
+
+void systemHandler(eng::SystemEvent event) {
+    RunState& r = run();
+    if (event != eng::SystemEvent::Suspend) return;
+    // Once the countdown has run out the run is ending: no overlay may outlive it.
+    if (r.pausedBySuspend || r.isPaused || r.offerShowing || r.over) return;
+    pauseGame();
+    pauseView::new_();
+    r.pausedBySuspend = true;
+}
+
+// Only the kinds that hear touches get their listener back; a black node never had one.
+void fieldListensAgain() {
+    RunState& r = run();
+    for (const auto& ref : r.field.nodes()) {
+        game::Node* node = ref.get();
+        if (node && node->type != game::Kind::Black && aboveCentre(node->my, H())) node->setTouchListener(moveHandler);
+    }
+    if (eng::Rect* layer = r.boltedLayer.get()) layer->isHitTestable = true;
 }
 
 void guide(float handX, float handY) {
@@ -100,6 +127,8 @@ void new_() {
     r.toolTween = 0;
     r.toolInterrupted = false;
     r.countdownTween = 0;
+    r.over = false;
+    r.countdownStarted = false;
     r.whaleOverlay.reset();
     r.boltedLayer.reset();
     r.guideWords.reset();
@@ -133,8 +162,7 @@ void new_() {
     showScore();
 
     movieclip::Anim& ring = movieclip::newAnim(
-        r.hudGroup.get(),
-        {"assets/round01.png", "assets/round02.png", "assets/round03.png", "assets/round04.png"});
+        r.hudGroup.get(), {"assets/round01.png", "assets/round02.png", "assets/round03.png", "assets/round04.png"});
     ring.x = w / 2;
     ring.y = h / 2;
     movieclip::PlayOptions hold;
@@ -170,8 +198,10 @@ void new_() {
         plane->play();
     }
 
-    r.frameListener = eng::ticks().add(frameHandler);
-    if (database::getSoundControl().state == "on") r.musicListener = eng::ticks().add(changeMusic);
+    addHazardListeners();
+    r.frameListener = eng::ticks().add(frameHandler, runOwner());
+    r.systemListener = eng::lifecycle().add(systemHandler);
+    if (database::getSoundControl().state == "on") addChangeMusic();
 
     r.pulseTimer = eng::timers().start(
         1000, 0, [](const eng::TimerEvent&) { nodeField::pulseNodes(); }, runOwner());
@@ -182,22 +212,19 @@ void removeAll() {
     for (int ch = 1; ch <= eng::Mixer::kChannels; ++ch)
         if (eng::audio().isPlaying(ch)) eng::audio().stop(ch);
     eng::timers().cancel(r.pulseTimer);
+    removeHazardListeners();
     for (eng::ListenerId id : {r.frameListener, r.planeRunListener, r.musicListener})
         if (id) eng::ticks().remove(id);
-    r.frameListener = r.planeRunListener = r.musicListener = 0;
-    r.pulseTimer = 0;
+    if (r.systemListener) eng::lifecycle().remove(r.systemListener);
     if (movieclip::Anim* ring = r.ring.get()) ring->stop();
-    for (eng::TimerId& id : r.timerSlots) {
-        if (id) eng::timers().cancel(id);
-        id = 0;
-    }
+    cancelSlotTimers();
     r.field.removeAll();
     for (eng::Ref<eng::Image>* image : {&r.guideWords, &r.guideHand}) {
         if (eng::Image* i = image->get()) i->removeSelf();
         image->reset();
     }
-    if (eng::Rect* layer = r.boltedLayer.get()) layer->removeSelf();
-    r.boltedLayer.reset();
+    removeToolObjects();
+    removeEndObjects();
     for (eng::Ref<eng::Group>* group : {&r.backGroup, &r.nodeGroup, &r.hudGroup, &r.topGroup}) {
         if (eng::Group* g = group->get()) {
             eng::timers().cancelOwnedBy(g->handle());
@@ -206,6 +233,15 @@ void removeAll() {
         }
         group->reset();
     }
+    // An overlay never outlives its run.
+    pauseView::close();
+    // Nothing of the run is left but what outlives runs: the score, whether the
+    // next run continues this one, and the tally since the process started.
+    RunState left;
+    left.height = r.height;
+    left.continued = r.continued;
+    left.tally = r.tally;
+    r = std::move(left);
     eng::log("removeAll");
 }
 
@@ -225,16 +261,73 @@ void gotoMenu() {
     screens::open("mainView");
 }
 
-void setHeight() {
-    run().height = 0;
+void setHeight() { run().height = 0; }
+
+void gotoRanking() {
+    removeEndObjects();
+    removeAll();
+    iAds::InterstitialAds::show("game_result");
+    const double score = std::ceil(run().height);
+    if (!screens::open("rankingView", {"gameOver", score})) {
+        eng::log("[gameView] no results screen: the score goes and the menu opens");
+        run().height = 0;
+        screens::open("mainView");
+    }
 }
 
 void pauseGame() {
-    eng::log("[gameView] pauseGame: pausing is not built yet");
+    RunState& r = run();
+    if (r.isPaused) return;
+    ui::removeButtonEventListener(r.pauseButton.get());
+    pauseSlotTimers();
+    eng::tweens().cancel(r.countdownTween);  // the ring keeps its present scale
+    r.countdownTween = 0;
+    if (r.toolTween && eng::tweens().isRunning(r.toolTween)) {
+        eng::tweens().cancel(r.toolTween);
+        r.toolTween = 0;
+        r.toolInterrupted = true;
+        r.pausedAt = eng::nowMs();
+    }
+    fieldStopsListening();
+    r.isPaused = true;
+    pasueBomb();
 }
 
 void resumeGame() {
-    eng::log("[gameView] resumeGame: pausing is not built yet");
+    RunState& r = run();
+    if (!r.isPaused) return;
+    ui::addButtonEventListener(r.pauseButton.get());
+    resumeSlotTimers();
+    r.isPaused = r.pausedBySuspend = false;
+    resumeBomb();
+    fieldListensAgain();
+    if (r.toolInterrupted) {
+        restartTool();
+        r.toolInterrupted = false;
+        r.pausedAt = 0;
+    } else if (r.height > 0 && r.countdownStarted) {
+        // A run that never started its countdown (a fresh or continued one) keeps the full ring.
+        shrinkRing();
+    }
+}
+
+void fieldStopsListening() {
+    RunState& r = run();
+    for (const auto& ref : r.field.nodes())
+        if (game::Node* node = ref.get()) node->clearTouchListener();
+    if (eng::Rect* layer = r.boltedLayer.get()) layer->isHitTestable = false;
+}
+
+void addChangeMusic() {
+    RunState& r = run();
+    if (r.musicListener && eng::ticks().has(r.musicListener)) return;
+    r.musicListener = eng::ticks().add(changeMusic, runOwner());
+}
+
+void removeChangeMusic() {
+    RunState& r = run();
+    if (r.musicListener) eng::ticks().remove(r.musicListener);
+    r.musicListener = 0;
 }
 
 nlohmann::json dumpState() {
@@ -247,7 +340,12 @@ nlohmann::json dumpState() {
     out["mode"] = game::modeName(r.mode);
     out["autoJumps"] = r.autoJumps;
     out["paused"] = r.isPaused;
-    out["tool"] = r.activeTool ? nlohmann::json(*r.activeTool) : nlohmann::json(nullptr);
+    out["pausedBySuspend"] = r.pausedBySuspend;
+    out["over"] = r.over;
+    out["pauseButton"] = bool(r.pauseButton) && r.pauseButton->hasTouchListener();
+    for (const nlohmann::json& more : {dumpEnd(), dumpTools()})
+        for (const auto& [key, value] : more.items()) out[key] = value;
+    out["tool"] = r.activeTool ? nlohmann::json(game::modeName(*r.activeTool)) : nlohmann::json(nullptr);
     out["jumpLock"] = r.jumpLock;
     out["frozen"] = r.frozen;
     out["countdown"] = r.countdownTween && eng::tweens().isRunning(r.countdownTween);
@@ -257,8 +355,7 @@ nlohmann::json dumpState() {
     out["nodeSprites"] = r.field.sprites().size();
     out["extras"] = r.field.extras().size();
     out["decorations"] = r.field.decorations().size();
-    out["bombs"] = r.field.bombs().size();
-    out["bombSpeed"] = nodeFactory::speed();
+    out["bombSpeed"] = nodeFactory::speed();  // "bombs" (each with its countdown) comes from dumpTools
     if (const game::Plane* plane = r.plane.get())
         out["plane"] = {{"rotation", plane->rotation}, {"sequence", plane->sequence()}};
     return out;
@@ -269,13 +366,19 @@ void reset() {
     if (r.frameListener) eng::ticks().remove(r.frameListener);
     if (r.musicListener) eng::ticks().remove(r.musicListener);
     if (r.planeRunListener) eng::ticks().remove(r.planeRunListener);
+    if (r.systemListener) eng::lifecycle().remove(r.systemListener);
     if (r.pulseTimer) eng::timers().cancel(r.pulseTimer);
     r = RunState{};
+    pauseView::reset();
+    resetEnd();
     nodeField::reset();
     nodeFactory::reset();
     curve::reset();
 }
 
-bool atRest() { return run() == RunState{} && nodeField::atRest() && nodeFactory::atRest() && curve::atRest(); }
+bool atRest() {
+    return run() == RunState{} && pauseView::atRest() && endAtRest() && nodeField::atRest() && nodeFactory::atRest() &&
+           curve::atRest();
+}
 
 }  // namespace gameView

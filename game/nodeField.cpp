@@ -95,7 +95,9 @@ eng::Ref<game::NodeSprite> createSprite(int dotFrame, float x, float y) {
 eng::Ref<game::Node> createNode(game::Kind kind, float x, float y) {
     gameView::RunState& run = gameView::run();
     if (kind == game::Kind::Bomb) {
-        nodeFactory::createBombNode(x, y);
+        const nodeFactory::Bomb bomb = nodeFactory::createBombNode(x, y);
+        run.field.addBomb(eng::Ref<eng::DisplayObject>(bomb.body.handle()));
+        run.field.addBomb(eng::Ref<eng::DisplayObject>(bomb.label.handle()));
         return {};
     }
     const int dotFrame = dotFrameOf(kind);
@@ -107,6 +109,7 @@ eng::Ref<game::Node> createNode(game::Kind kind, float x, float y) {
     hit->x = hit->mx = x;
     hit->y = hit->my = y;
     hit->type = kind;
+    hit->name = game::kindName(kind);  // so a script finds a node by its kind
     hit->isAlive = true;
     game::Node& node = eng::scene().add(nullptr, std::move(hit));
     eng::Ref<game::Node> ref(node);
@@ -114,6 +117,7 @@ eng::Ref<game::Node> createNode(game::Kind kind, float x, float y) {
     if (kind == game::Kind::Black) {
         eng::Ref<game::Squid> squid = curve::getSquid();
         if (game::Squid* sq = squid.get()) {
+            sq->name = "squid";
             sq->x = sq->mx = x;
             sq->y = sq->my = y;
             if (eng::Group* top = run.topGroup.get()) top->insert(*sq);
@@ -132,9 +136,8 @@ eng::Ref<game::Node> createNode(game::Kind kind, float x, float y) {
 }
 
 const char* decorationFile(int d) {
-    static const char* const kFirst[] = {"assets/bg_01.png", "assets/bg_02.png", "assets/bg_03.png",
-                                         "assets/bg_04.png", "assets/bg_05.png", "assets/bg_06.png",
-                                         "assets/bg_07.png"};
+    static const char* const kFirst[] = {"assets/bg_01.png", "assets/bg_02.png", "assets/bg_03.png", "assets/bg_04.png",
+                                         "assets/bg_05.png", "assets/bg_06.png", "assets/bg_07.png"};
     if (d <= 175) return kFirst[d < 1 ? 0 : (d - 1) / 25];
     if (d <= 190) return "assets/bg_08.png";
     if (d <= 210) return "assets/bg_09.png";
@@ -177,9 +180,7 @@ void pulseNodes() {
     }
 }
 
-void reset() {
-    state() = State{};
-}
+void reset() { state() = State{}; }
 
 bool atRest() { return state() == State{}; }
 

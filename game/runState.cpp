@@ -1,5 +1,6 @@
 #include "game/runState.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/engine.h"
@@ -20,13 +21,34 @@ void slotTimer(int n, uint32_t delayMs, std::function<void()> action) {
         return;
     }
     const size_t i = size_t(n - 1);
-    run().timerSlots[i] = eng::timers().start(
+    RunState& r = run();
+    const eng::TimerId id = eng::timers().start(
         delayMs, 1,
         [i, action = std::move(action)](const eng::TimerEvent& e) {
-            if (run().timerSlots[i] == e.id) run().timerSlots[i] = 0;
+            RunState& s = run();
+            if (s.timerSlots[i] == e.id) s.timerSlots[i] = 0;
+            std::erase(s.slotPending, e.id);
             action();
         },
         runOwner());
+    r.timerSlots[i] = id;
+    r.slotPending.push_back(id);
+    if (r.isPaused) eng::timers().pause(id);
+}
+
+void pauseSlotTimers() {
+    for (eng::TimerId id : run().slotPending) eng::timers().pause(id);
+}
+
+void resumeSlotTimers() {
+    for (eng::TimerId id : run().slotPending) eng::timers().resume(id);
+}
+
+void cancelSlotTimers() {
+    RunState& r = run();
+    for (eng::TimerId id : r.slotPending) eng::timers().cancel(id);
+    r.slotPending.clear();
+    r.timerSlots.fill(0);
 }
 
 }  // namespace gameView

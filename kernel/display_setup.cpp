@@ -22,6 +22,12 @@ eng::ContentConfig configFor(const eng::PlatformInfo& info) {
             c.height = 480;
             c.variants = {{"@0.5x", 0.5f}};
         }
+    } else if (model == "Desktop") {
+        // A window or monitor of any shape: bars rather than an oval play button.
+        c.width = 320;
+        c.height = 480;
+        c.scale = eng::ScaleMode::Letterbox;
+        c.variants = {{"@0.5x", 0.5f}, {"@2x", 2}};
     } else {
         // Android screens come in every shape: fill them, whatever it costs the proportions.
         c.width = 320;

@@ -26,9 +26,9 @@ struct ContractError : std::runtime_error {
 // The `__reserved__` record of an instance.
 struct Reserved {
     std::string id;
-    std::string path;                // folder below the base directory
-    std::filesystem::path baseDir;   // empty: the empty text, files beside the resources (read only)
-    std::string relativePath;        // path + "/" + id + ".json"
+    std::string path;               // folder below the base directory
+    std::filesystem::path baseDir;  // empty: the empty text, files beside the resources (read only)
+    std::string relativePath;       // path + "/" + id + ".json"
     std::filesystem::path fullPath;
     bool encrypt = false;
 };

@@ -2,54 +2,44 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 #include <variant>
 
 #include "engine/engine.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
+#include "progress/store_schema.h"
 
 namespace database {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Declared types matter: SQLite's type affinity turns the quoted seed values
-// into whole numbers in "integer" columns and leaves them text elsewhere.
-struct Table {
-    const char* create;
-    const char* insert;
-    std::vector<std::vector<const char*>> seeds;
-};
+// A write on the game thread waits this long for another program's lock,
+// then is kept for later; retries do not wait at all.
+constexpr int kWriteWaitMs = 4;
+constexpr uint32_t kRetryEveryMs = 250;
 
-const std::vector<Table>& tables() {
-    static const std::vector<Table> t = {
-        {"CREATE TABLE scores (name text, score integer)", "", {}},
-        {"CREATE TABLE params (name text PRIMARY KEY, param integer)", "INSERT INTO params VALUES (?, ?)",
-         {{"lastscore", "0"}}},
-        {"CREATE TABLE golds (name text PRIMARY KEY, param integer)", "INSERT INTO golds VALUES (?, ?)",
-         {{"mygold", "0"}}},
-        {"CREATE TABLE skill (name text PRIMARY KEY, param integer)", "INSERT INTO skill VALUES (?, ?)",
-         {{"yellow", "0"}, {"green", "0"}, {"blue", "0"}, {"purple", "0"}, {"alive", "0"}}},
-        {"CREATE TABLE playerTypes (name text PRIMARY KEY, param integer)", "INSERT INTO playerTypes VALUES (?, ?)",
-         {{"one", "1"}, {"two", "0"}, {"three", "0"}, {"four", "0"}, {"five", "0"}}},
-        {"CREATE TABLE alives (name text PRIMARY KEY, param)", "INSERT INTO alives VALUES (?, ?)",
-         {{"one", "false"}, {"two", "false"}, {"three", "false"}, {"four", "false"}, {"five", "false"}}},
-        {"CREATE TABLE gameRates (name text PRIMARY KEY, ratePass, rateTime, rateTimes integer)",
-         "INSERT INTO gameRates VALUES (?, ?, ?, ?)",
-         {{"rate", "false", "0", "0"}}},
-        {"CREATE TABLE soundControls (name text PRIMARY KEY, isPurchase)", "INSERT INTO soundControls VALUES (?, ?)",
-         {{"sound", "on"}}},
-        {"CREATE TABLE playerBuy (name text PRIMARY KEY, isPurchase)", "INSERT INTO playerBuy VALUES (?, ?)",
-         {{"one", "1"}, {"two", "0"}, {"three", "0"}, {"four", "0"}, {"five", "0"}}},
-        {"CREATE TABLE shares (name text PRIMARY KEY, param integer)", "INSERT INTO shares VALUES (?, ?)",
-         {{"facebook", "0"}, {"twitter", "0"}}},
-        {"CREATE TABLE mo (name text PRIMARY KEY, param integer)", "INSERT INTO mo VALUES (?, ?)", {{"mov", "0"}}},
-    };
-    return t;
-}
+// A value as the game binds it: whole numbers and texts only.
+using Cell = std::variant<int64_t, std::string>;
+
+// One write of a named operation. Kept as data, so that a write that has to
+// wait can be retried later and reads can see it meanwhile.
+struct Write {
+    enum class Kind { Set, InsertScore, PruneScores };
+    Kind kind = Kind::Set;
+    const char* table = "";
+    const char* column = "";
+    std::optional<std::string> key;  // Set: the row's name, nothing for every row; InsertScore: the name
+    Cell value;                      // Set: the new value; InsertScore: the score; PruneScores: the threshold
+    bool operator==(const Write&) const = default;
+};
 
 struct State {
     sqlite3* db = nullptr;
@@ -57,6 +47,10 @@ struct State {
     eng::ListenerId exitListener = 0;
     bool inTransaction = false;
     bool transactionFailed = false;
+    std::deque<Write> pending;
+    eng::TimerId retryTimer = 0;
+    std::string unavailable;
+    bool writeFailed = false;
     bool operator==(const State&) const = default;
 };
 State& state() {
@@ -68,35 +62,42 @@ using Arg = std::variant<int64_t, std::string_view>;
 using RowFn = std::function<void(sqlite3_stmt*)>;
 
 // Every statement goes through here, its values bound, never spliced into
-// the SQL. Each row goes to `row`. False when anything failed.
-bool run(std::string_view sql, std::initializer_list<Arg> args = {}, const RowFn& row = {}) {
+// the SQL. Each row goes to `row`. SQLite's result code.
+int exec(std::string_view sql, std::initializer_list<Arg> args = {}, const RowFn& row = {}) {
     State& s = state();
-    if (!s.db) return false;
+    if (!s.db) return SQLITE_MISUSE;
     sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(s.db, sql.data(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK && st;
+    int rc = sqlite3_prepare_v2(s.db, sql.data(), static_cast<int>(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK && !st) rc = SQLITE_ERROR;
     int index = 1;
     for (const Arg& a : args) {
-        if (!ok) break;
-        if (auto* n = std::get_if<int64_t>(&a)) ok = sqlite3_bind_int64(st, index++, *n) == SQLITE_OK;
+        if (rc != SQLITE_OK) break;
+        if (auto* n = std::get_if<int64_t>(&a))
+            rc = sqlite3_bind_int64(st, index++, *n);
         else {
             auto text = std::get<std::string_view>(a);
-            ok = sqlite3_bind_text64(st, index++, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
-                 SQLITE_OK;
+            rc = sqlite3_bind_text64(st, index++, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
     }
-    while (ok) {
-        int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
+    while (rc == SQLITE_OK) {
+        int step = sqlite3_step(st);
+        if (step == SQLITE_ROW) {
             if (row) row(st);
             continue;
         }
-        ok = rc == SQLITE_DONE;
+        if (step != SQLITE_DONE) rc = step;
         break;
     }
     sqlite3_finalize(st);
-    if (!ok && s.inTransaction) s.transactionFailed = true;
-    return ok;
+    if (rc != SQLITE_OK && s.inTransaction) s.transactionFailed = true;
+    return rc;
 }
+
+bool run(std::string_view sql, std::initializer_list<Arg> args = {}, const RowFn& row = {}) {
+    return exec(sql, args, row) == SQLITE_OK;
+}
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 std::string text(sqlite3_stmt* st, int col) {
     const unsigned char* p = sqlite3_column_text(st, col);
@@ -113,61 +114,133 @@ std::string firstRowText(sqlite3* db, const char* sql) {
     return out;
 }
 
-// Opens the file; the empty text when it is in use, else why it cannot be.
-// Nothing is written before the file has been read whole and found sound,
-// so a file that is not ours, damaged or locked stays exactly as it was.
-std::string openFile(const fs::path& file) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
-        return why;
+// ---------------------------------------------------------------- writes
+
+// The write as SQL. Table and column names are the game's own constants.
+int execWrite(const Write& w) {
+    switch (w.kind) {
+        case Write::Kind::InsertScore:
+            return exec("INSERT INTO scores VALUES (?, ?)", {std::string_view(*w.key), std::get<int64_t>(w.value)});
+        case Write::Kind::PruneScores: return exec("DELETE FROM scores WHERE score < ?", {std::get<int64_t>(w.value)});
+        case Write::Kind::Set: break;
     }
-    sqlite3_busy_timeout(db, state().busyTimeoutMs);
-    sqlite3_stmt* st = nullptr;
-    std::string why;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
-        why = sqlite3_errmsg(db);
-    } else {
-        rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW) why = sqlite3_errmsg(db);
-        else if (std::string verdict = text(st, 0); verdict != "ok") why = "damaged: " + verdict;
-    }
-    sqlite3_finalize(st);
-    if (!why.empty()) {
-        sqlite3_close(db);
-        return why;
-    }
-    state().db = db;
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        eng::log("[database]: " + file.string() + " is read-only; progress will not be saved.");
-        return {};
-    }
-    // WAL with full sync: a purchase survives a power cut and costs a fraction of a millisecond.
-    std::string mode = firstRowText(db, "PRAGMA journal_mode=WAL");
-    if (mode != "wal")
-        eng::log("[database]: " + file.string() + " cannot be written (" + sqlite3_errmsg(db) +
-                 "); progress will not be saved.");
-    run("PRAGMA synchronous=FULL");
-    return {};
+    std::string sql = std::string("UPDATE ") + w.table + " SET " + w.column + " = ?";
+    Arg value = std::holds_alternative<int64_t>(w.value) ? Arg(std::get<int64_t>(w.value))
+                                                         : Arg(std::string_view(std::get<std::string>(w.value)));
+    if (!w.key) return exec(sql, {value});
+    return exec(sql + " WHERE name = ?", {value, std::string_view(*w.key)});
 }
 
-void openMemory() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
-        sqlite3_close(db);
+// A failure the player should hear of once; a missing table or column is
+// not one (the first launch's sound update meets no table, by design).
+void noteFailure(int rc, const std::string& what) {
+    State& s = state();
+    if ((rc & 0xff) == SQLITE_ERROR) return;
+    if (s.writeFailed) return;
+    s.writeFailed = true;
+    if (s.unavailable.empty()) eng::log("[database]: " + what);
+}
+
+void flushPending(int waitMs);
+
+void scheduleRetry() {
+    State& s = state();
+    if (s.retryTimer && eng::timers().isActive(s.retryTimer)) return;
+    s.retryTimer = eng::timers().start(kRetryEveryMs, 0, [](const eng::TimerEvent&) { flushPending(0); });
+}
+
+// Applies the kept writes in order, all in one transaction, if the lock is
+// free now. A kept write that fails for another reason is dropped.
+void flushPending(int waitMs) {
+    State& s = state();
+    if (s.pending.empty() || !s.db || s.inTransaction) return;
+    sqlite3_busy_timeout(s.db, waitMs);
+    if (run("BEGIN IMMEDIATE")) {
+        size_t dropped = 0;
+        bool busy = false;
+        for (const Write& w : s.pending) {
+            int rc = execWrite(w);
+            if ((busy = isBusy(rc))) break;
+            if (rc != SQLITE_OK) ++dropped;
+        }
+        if (!busy && run("COMMIT")) {
+            eng::log("[database]: the store is free again; " + std::to_string(s.pending.size() - dropped) +
+                     " waiting writes were saved.");
+            s.pending.clear();
+        } else {
+            run("ROLLBACK");
+        }
+    }
+    sqlite3_busy_timeout(s.db, kWriteWaitMs);
+    if (s.pending.empty() && s.retryTimer) {
+        eng::timers().cancel(s.retryTimer);
+        s.retryTimer = 0;
+    }
+}
+
+void write(Write w) {
+    State& s = state();
+    if (!s.db) return;
+    if (s.inTransaction) {
+        execWrite(w);
         return;
     }
-    state().db = db;
-    createTable();
+    // Later writes never overtake the kept ones.
+    if (!s.pending.empty()) flushPending(0);
+    if (!s.pending.empty()) {
+        s.pending.push_back(std::move(w));
+        return;
+    }
+    int rc = execWrite(w);
+    if (isBusy(rc)) {
+        s.pending.push_back(std::move(w));
+        scheduleRetry();
+        noteFailure(rc, "another program holds the store; the game's writes wait and are retried in order.");
+    } else if (rc != SQLITE_OK) {
+        noteFailure(rc, std::string("a write failed (") + sqlite3_errstr(rc) + "); progress may not be saved.");
+    }
 }
 
-// Rows of two text columns, in row order.
+void set(const char* table, const char* column, std::optional<std::string> key, Cell value) {
+    write({Write::Kind::Set, table, column, std::move(key), std::move(value)});
+}
+
+// ---------------------------------------------------------------- reads
+
+// What the kept writes make of a value read from a row.
+Cell seen(const char* table, const char* column, const std::string& name, Cell stored) {
+    for (const Write& w : state().pending)
+        if (w.kind == Write::Kind::Set && std::string_view(w.table) == table && std::string_view(w.column) == column &&
+            (!w.key || *w.key == name))
+            stored = w.value;
+    return stored;
+}
+
+std::string asText(const Cell& c) {
+    if (auto* n = std::get_if<int64_t>(&c)) return std::to_string(*n);
+    return std::get<std::string>(c);
+}
+int64_t asInteger(const Cell& c) {
+    if (auto* n = std::get_if<int64_t>(&c)) return *n;
+    return std::strtoll(std::get<std::string>(c).c_str(), nullptr, 10);
+}
+
+std::string seenText(const char* table, const char* column, const std::string& name, std::string stored) {
+    return asText(seen(table, column, name, Cell(std::move(stored))));
+}
+int64_t seenInteger(const char* table, const char* column, const std::string& name, int64_t stored) {
+    return asInteger(seen(table, column, name, Cell(stored)));
+}
+
+// Rows of (name, one text column), in row order.
 template <class Row>
-std::vector<Row> textPairs(const char* sql) {
+std::vector<Row> textPairs(const char* table, const char* column) {
     std::vector<Row> out;
-    run(sql, {}, [&](sqlite3_stmt* st) { out.push_back({text(st, 0), text(st, 1)}); });
+    run(std::string("SELECT name, ") + column + " FROM " + table + " ORDER BY rowid", {}, [&](sqlite3_stmt* st) {
+        std::string name = text(st, 0);
+        std::string value = seenText(table, column, name, text(st, 1));
+        out.push_back({std::move(name), std::move(value)});
+    });
     return out;
 }
 
@@ -187,6 +260,71 @@ std::string quoteName(const std::string& name) {
     return out + "\"";
 }
 
+// ---------------------------------------------------------------- opening
+
+// Why the file (or a file SQLite keeps beside it) is not a plain file the
+// store may open, or the empty text. A link is followed to a regular file only.
+std::string placeProblem(const fs::path& file) {
+    std::error_code ec;
+    fs::file_status own = fs::symlink_status(file, ec);
+    if (!fs::exists(own)) return {};
+    fs::file_status target = fs::status(file, ec);
+    if (fs::is_symlink(own) && !fs::exists(target)) return "a link to nothing";
+    if (!fs::is_regular_file(target)) return "not a regular file";
+    fs::path real = fs::canonical(file, ec);
+    if (ec) real = file;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        fs::path beside = real;
+        beside += suffix;
+        fs::file_status st = fs::status(beside, ec);
+        if (fs::exists(st) && !fs::is_regular_file(st)) return beside.filename().string() + " is not a regular file";
+    }
+    return {};
+}
+
+// Opens the file; the empty text when it is in use, else why it cannot be.
+// Nothing is written before the file has been read whole and found sound,
+// so a file that is not ours, damaged or locked stays exactly as it was.
+std::string openFile(const fs::path& file) {
+    if (std::string why = placeProblem(file); !why.empty()) return why;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return why;
+    }
+    schema::harden(db);
+    sqlite3_busy_timeout(db, state().busyTimeoutMs);
+    if (std::string why = schema::problem(db); !why.empty()) {
+        sqlite3_close(db);
+        return why;
+    }
+    State& s = state();
+    s.db = db;
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        s.unavailable = file.string() + " is read-only";
+        eng::log("[database]: " + s.unavailable + "; progress will not be saved.");
+    } else if (std::string mode = firstRowText(db, "PRAGMA journal_mode=WAL"); mode != "wal") {
+        // WAL with full sync: a purchase survives a power cut and costs a fraction of a millisecond.
+        s.unavailable = file.string() + " cannot be written (" + sqlite3_errmsg(db) + ")";
+        eng::log("[database]: " + s.unavailable + "; progress will not be saved.");
+    }
+    run("PRAGMA synchronous=FULL");
+    sqlite3_busy_timeout(db, kWriteWaitMs);
+    return {};
+}
+
+void openMemory() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    state().db = db;
+    createTable();
+}
+
 }  // namespace
 
 void load() {
@@ -198,8 +336,9 @@ void load() {
     fs::path file = dir / "ovradatabase.db";
     std::string why = openFile(file);
     if (!why.empty()) {
-        eng::log("[database]: cannot use " + file.string() + " (" + why +
-                 "); the file is left as it is and this session plays on an in-memory store.");
+        s.unavailable = "cannot use " + file.string() + " (" + why + ")";
+        eng::log("[database]: " + s.unavailable +
+                 "; the file is left as it is and this session plays on an in-memory store.");
         openMemory();
     }
     if (s.exitListener) eng::lifecycle().remove(s.exitListener);
@@ -210,8 +349,21 @@ void load() {
 
 void setBusyTimeoutMs(int ms) { state().busyTimeoutMs = ms; }
 
+std::string unavailableReason() { return state().unavailable; }
+bool writeFailed() { return state().writeFailed; }
+size_t pendingWrites() { return state().pending.size(); }
+
 void close() {
     State& s = state();
+    if (!s.pending.empty()) {
+        flushPending(s.busyTimeoutMs);  // one last, longer chance at the exit notification
+        if (!s.pending.empty())
+            eng::log("[database]: the store stayed locked by another program; " + std::to_string(s.pending.size()) +
+                     " writes of this session could not be saved.");
+    }
+    s.pending.clear();
+    if (s.retryTimer) eng::timers().cancel(s.retryTimer);
+    s.retryTimer = 0;
     if (s.db) sqlite3_close_v2(s.db);
     s.db = nullptr;
 }
@@ -227,13 +379,16 @@ void createTable() {
     // One transaction per table: an interrupted first launch never leaves a
     // table without its seed rows. A table that exists fails its CREATE and
     // keeps its rows.
-    for (const Table& t : tables()) {
+    for (const schema::Table& t : schema::tables()) {
         if (!run("SAVEPOINT seed")) continue;
-        bool ok = run(t.create);
+        bool ok = run(schema::createStatement(t));
+        const std::string insert = schema::insertStatement(t);
         for (const auto& seed : t.seeds) {
             if (!ok) break;
-            if (seed.size() == 2) ok = run(t.insert, {seed[0], seed[1]});
-            else ok = run(t.insert, {seed[0], seed[1], seed[2], seed[3]});
+            if (seed.size() == 2)
+                ok = run(insert, {seed[0], seed[1]});
+            else
+                ok = run(insert, {seed[0], seed[1], seed[2], seed[3]});
         }
         if (!ok) run("ROLLBACK TO seed");
         run("RELEASE seed");
@@ -242,123 +397,142 @@ void createTable() {
 
 std::optional<int64_t> getMMM() {
     std::optional<int64_t> out;
-    run("SELECT param FROM mo ORDER BY rowid", {}, [&](sqlite3_stmt* st) { out = integer(st, 0); });
+    run("SELECT name, param FROM mo ORDER BY rowid", {},
+        [&](sqlite3_stmt* st) { out = seenInteger("mo", "param", text(st, 0), integer(st, 1)); });
     return out;
 }
 
-void updateMMM() { run("UPDATE mo SET param = ?", {int64_t{1}}); }
+void updateMMM() { set("mo", "param", std::nullopt, int64_t{1}); }
 
 SoundControl getSoundControl() {
     SoundControl out;
     run("SELECT name, isPurchase FROM soundControls ORDER BY rowid", {}, [&](sqlite3_stmt* st) {
         out.name = text(st, 0);
-        out.state = text(st, 1);
+        out.state = seenText("soundControls", "isPurchase", *out.name, text(st, 1));
     });
     return out;
 }
 
-void updateSound(const std::string& state) {
-    run("UPDATE soundControls SET isPurchase = ? WHERE name = 'sound'", {state});
-}
+void updateSound(const std::string& state) { set("soundControls", "isPurchase", "sound", state); }
 
 std::vector<SkillRow> getSkillLevel() {
     std::vector<SkillRow> out;
-    run("SELECT name, param FROM skill ORDER BY rowid", {},
-        [&](sqlite3_stmt* st) { out.push_back({text(st, 0), static_cast<int>(integer(st, 1))}); });
+    run("SELECT name, param FROM skill ORDER BY rowid", {}, [&](sqlite3_stmt* st) {
+        std::string name = text(st, 0);
+        // A level past what an int holds reads as the nearest one, never as a small wrapped number.
+        int64_t level = std::clamp<int64_t>(seenInteger("skill", "param", name, integer(st, 1)),
+                                            std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        out.push_back({std::move(name), static_cast<int>(level)});
+    });
     return out;
 }
 
-void updateSkillLevel(const std::string& skillname, int64_t level) {
-    run("UPDATE skill SET param = ? WHERE name = ?", {level, skillname});
-}
+void updateSkillLevel(const std::string& skillname, int64_t level) { set("skill", "param", skillname, level); }
 
 Golds getMyGolds() {
     Golds out;
-    run("SELECT param FROM golds WHERE name = 'mygold'", {}, [&](sqlite3_stmt* st) { out.number = integer(st, 0); });
+    run("SELECT name, param FROM golds WHERE name = 'mygold'", {},
+        [&](sqlite3_stmt* st) { out.number = seenInteger("golds", "param", text(st, 0), integer(st, 1)); });
     return out;
 }
 
-void updateGolds(int64_t number) { run("UPDATE golds SET param = ? WHERE name = 'mygold'", {number}); }
+void updateGolds(int64_t number) { set("golds", "param", "mygold", number); }
 
-std::vector<AliveRow> getAlive() { return textPairs<AliveRow>("SELECT name, param FROM alives ORDER BY rowid"); }
+std::vector<AliveRow> getAlive() { return textPairs<AliveRow>("alives", "param"); }
 
-void updateAlive(const std::string& name, const std::string& param) {
-    run("UPDATE alives SET param = ? WHERE name = ?", {param, name});
-}
+void updateAlive(const std::string& name, const std::string& param) { set("alives", "param", name, param); }
 
-std::vector<PlayerBuyRow> getPlayerBuy() {
-    return textPairs<PlayerBuyRow>("SELECT name, isPurchase FROM playerBuy ORDER BY rowid");
-}
+std::vector<PlayerBuyRow> getPlayerBuy() { return textPairs<PlayerBuyRow>("playerBuy", "isPurchase"); }
 
 void updatePlayerBuy(const std::string& type, const std::string& isPurchase) {
-    run("UPDATE playerBuy SET isPurchase = ? WHERE name = ?", {isPurchase, type});
+    set("playerBuy", "isPurchase", type, isPurchase);
 }
 
 std::optional<std::string> getPlayerType() {
     std::optional<std::string> out;
-    run("SELECT name FROM playerTypes WHERE param = 1 ORDER BY rowid", {},
-        [&](sqlite3_stmt* st) { out = text(st, 0); });
+    run("SELECT name, param FROM playerTypes ORDER BY rowid", {}, [&](sqlite3_stmt* st) {
+        std::string name = text(st, 0);
+        if (seenInteger("playerTypes", "param", name, integer(st, 1)) == 1) out = std::move(name);
+    });
     return out;
 }
 
-void updatePlayerType(const std::string& type, int64_t param) {
-    run("UPDATE playerTypes SET param = ? WHERE name = ?", {param, type});
-}
+void updatePlayerType(const std::string& type, int64_t param) { set("playerTypes", "param", type, param); }
 
 Scores getScores() {
     Scores out;
-    run("SELECT name, score FROM scores ORDER BY score DESC, rowid", {}, [&](sqlite3_stmt* st) {
-        if (out.list.size() < 5) out.list.push_back({text(st, 0), integer(st, 1)});
+    struct Entry {
+        std::string name;
+        int64_t score;
+    };
+    std::vector<Entry> rows;
+    // The kept writes can only add rows or drop low ones, so the stored top
+    // five and the kept insertions hold the whole result.
+    run("SELECT name, score FROM scores ORDER BY score DESC, rowid LIMIT 5", {}, [&](sqlite3_stmt* st) {
+        rows.push_back({text(st, 0), integer(st, 1)});
     });
+    for (const Write& w : state().pending) {
+        if (w.kind == Write::Kind::InsertScore) rows.push_back({*w.key, std::get<int64_t>(w.value)});
+        if (w.kind == Write::Kind::PruneScores)
+            std::erase_if(rows, [&](const Entry& e) { return e.score < std::get<int64_t>(w.value); });
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    for (size_t i = 0; i < rows.size() && i < 5; ++i) out.list.push_back({rows[i].name, rows[i].score});
     if (out.list.size() == 5) {
         out.fifth = out.list.back().score;
         // Rows that tie with the fifth stay.
-        run("DELETE FROM scores WHERE score < ?", {*out.fifth});
+        write({Write::Kind::PruneScores, "scores", "score", std::nullopt, *out.fifth});
     }
     return out;
 }
 
 void updateScores(const std::string& name, int64_t score) {
     Scores top = getScores();
-    if (!top.fifth || *top.fifth < score) run("INSERT INTO scores VALUES (?, ?)", {name, score});
+    if (!top.fifth || *top.fifth < score) write({Write::Kind::InsertScore, "scores", "", name, score});
 }
 
 int64_t getLastScore() {
     int64_t out = 0;
-    run("SELECT param FROM params WHERE name = 'lastscore'", {}, [&](sqlite3_stmt* st) { out = integer(st, 0); });
+    run("SELECT name, param FROM params WHERE name = 'lastscore'", {},
+        [&](sqlite3_stmt* st) { out = seenInteger("params", "param", text(st, 0), integer(st, 1)); });
     return out;
 }
 
-void setLastScore(int64_t score) { run("UPDATE params SET param = ? WHERE name = 'lastscore'", {score}); }
+void setLastScore(int64_t score) { set("params", "param", "lastscore", score); }
 
 RatePass getRatePass() {
     RatePass out;
-    run("SELECT ratePass, rateTime, rateTimes FROM gameRates ORDER BY rowid", {}, [&](sqlite3_stmt* st) {
-        out.ratePass = text(st, 0);
-        out.rateTime = text(st, 1);
-        out.rateTimes = integer(st, 2);
+    run("SELECT name, ratePass, rateTime, rateTimes FROM gameRates ORDER BY rowid", {}, [&](sqlite3_stmt* st) {
+        const std::string name = text(st, 0);
+        out.ratePass = seenText("gameRates", "ratePass", name, text(st, 1));
+        out.rateTime = seenText("gameRates", "rateTime", name, text(st, 2));
+        out.rateTimes = seenInteger("gameRates", "rateTimes", name, integer(st, 3));
     });
     return out;
 }
 
-void setRatePass(const std::string& ratePass) {
-    run("UPDATE gameRates SET ratePass = ? WHERE name = 'rate'", {ratePass});
-}
+void setRatePass(const std::string& ratePass) { set("gameRates", "ratePass", "rate", ratePass); }
 
 void updateRateTime(int64_t secondsSinceEpoch) {
-    run("UPDATE gameRates SET rateTime = ? WHERE name = 'rate'", {std::to_string(secondsSinceEpoch)});
+    set("gameRates", "rateTime", "rate", std::to_string(secondsSinceEpoch));
 }
 
-void setRateTimes(int64_t count) { run("UPDATE gameRates SET rateTimes = ? WHERE name = 'rate'", {count}); }
+void setRateTimes(int64_t count) { set("gameRates", "rateTimes", "rate", count); }
 
-bool transaction(const std::function<void()>& body) {
+bool transaction(const std::function<void()>& body, const std::string& what) {
     State& s = state();
     if (s.inTransaction) {
         if (body) body();
         return true;
     }
-    if (!run("BEGIN IMMEDIATE")) {
-        if (s.db) eng::log("[database]: could not start a transaction; nothing was changed.");
+    if (!s.db) return false;
+    if (!s.pending.empty()) flushPending(0);
+    int rc = s.pending.empty() ? exec("BEGIN IMMEDIATE") : SQLITE_BUSY;
+    if (rc != SQLITE_OK) {
+        s.writeFailed = true;
+        eng::log("[database]: " + what + " could not start (" +
+                 (isBusy(rc) ? std::string("another program holds the store") : std::string(sqlite3_errstr(rc))) +
+                 "); nothing was changed.");
         return false;
     }
     s.inTransaction = true;
@@ -371,7 +545,8 @@ bool transaction(const std::function<void()>& body) {
     s.inTransaction = false;
     if (!s.transactionFailed && run("COMMIT")) return true;
     run("ROLLBACK");
-    eng::log("[database]: a grouped write failed and was undone.");
+    s.writeFailed = true;
+    eng::log("[database]: " + what + " failed and was undone; nothing was changed.");
     return false;
 }
 

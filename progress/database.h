@@ -4,6 +4,7 @@
 // operations are the only way the game reads or writes that state; they run
 // synchronously and report nothing on failure (a missing row reads as
 // nothing or as an empty record).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,8 +32,8 @@ struct ScoreRow {
     int64_t score = 0;
 };
 struct Scores {
-    std::vector<ScoreRow> list;   // at most five, highest first
-    std::optional<int64_t> fifth; // nothing when fewer than five rows exist
+    std::vector<ScoreRow> list;    // at most five, highest first
+    std::optional<int64_t> fifth;  // nothing when fewer than five rows exist
 };
 // Records read from one row; every field is empty when there is no row.
 struct SoundControl {
@@ -53,9 +54,21 @@ struct RatePass {
 // the game plays on an in-memory store with the seed rows.
 void load();
 void close();
-// How long the store waits on another process's lock before giving up:
-// 2000 ms, which tests shorten. Applies from the next load(); reset() restores it.
+// How long opening the store (and, at the exit notification, the last try
+// of kept writes) waits on another process's lock: 2000 ms, which tests
+// shorten; reset() restores it. Once open, a write waits a few milliseconds
+// at most: one that meets another program's lock is kept and retried in
+// order, and reads see it meanwhile.
 void setBusyTimeoutMs(int ms);
+
+// Why progress is not saved this session (the file could not be used, is
+// read-only or cannot be written); the empty text while it is.
+std::string unavailableReason();
+// True once a write of this session has failed or had to wait for another
+// program's lock (the first such write logs one line).
+bool writeFailed();
+// Writes waiting for another program to let go of the store.
+size_t pendingWrites();
 
 void createTable();
 
@@ -96,8 +109,10 @@ void setRateTimes(int64_t count);
 
 // Runs the operations `body` calls as one transaction (a purchase: its gold
 // and what it buys), all or nothing. True when it was committed; the body is
-// not run when no transaction could be started. Nested calls join the outer one.
-bool transaction(const std::function<void()>& body);
+// not run when no transaction could be started (the store is locked, or
+// earlier writes still wait). A refusal logs one line naming `what`. Nested
+// calls join the outer one.
+bool transaction(const std::function<void()>& body, const std::string& what = "a grouped write");
 
 // Every table with its rows in row order: {"golds": [{"name": "mygold", "param": 0}], ...}
 nlohmann::json dumpTables();

@@ -86,8 +86,8 @@ struct Encoder {
                 continue;
             }
             if (value.isRecord() && depth >= kMaxDepth) {
-                report("Ingore: The value is nested too deep! [key: " + here + "]" + " [value: " +
-                       printValue(value) + "]");
+                report("Ingore: The value is nested too deep! [key: " + here + "]" + " [value: " + printValue(value) +
+                       "]");
                 continue;
             }
             out[encodeKey(key)] = item(value, here, depth);
@@ -161,8 +161,10 @@ std::optional<double> readsAsNumber(std::string_view text) {
         text.remove_prefix(1);
     }
     std::optional<double> n;
-    if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) n = readHex(text.substr(2));
-    else n = readDecimal(text);
+    if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        n = readHex(text.substr(2));
+    else
+        n = readDecimal(text);
     if (n && negative) *n = -*n;
     return n;
 }
@@ -286,6 +288,17 @@ int verify(std::string_view id, std::string_view dataText, const std::optional<s
     }
     if (!sameText(stored, hmacHex(id, "false"))) return 3;
     return 0;
+}
+
+bool hashCovers(std::string_view id, std::string_view dataText, std::string_view hashText) {
+    if (eng::jsonNestsDeeperThan(hashText, kMaxDepth)) return false;
+    json h = json::parse(hashText.begin(), hashText.end(), nullptr, false);
+    if (h.is_discarded() || !h.is_object()) return false;
+    auto encrypt = h.find("encrypt"), value = h.find("value");
+    if (encrypt == h.end() || value == h.end() || !encrypt->is_string() || !value->is_string()) return false;
+    const std::string& flag = encrypt->get_ref<const std::string&>();
+    if (!sameText(flag, hmacHex(id, "true")) && !sameText(flag, hmacHex(id, "false"))) return false;
+    return sameText(value->get_ref<const std::string&>(), hmacHex(id, dataText));
 }
 
 }  // namespace SafeData

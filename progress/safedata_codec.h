@@ -23,8 +23,7 @@ public:
     Key(std::string_view text) : v(std::string(text)) {}
     Key(bool b) : v(b) {}
     template <class N>
-        requires(std::is_arithmetic_v<N> && !std::same_as<N, bool>)
-    Key(N number) : v(static_cast<double>(number)) {}
+    requires(std::is_arithmetic_v<N> && !std::same_as<N, bool>) Key(N number) : v(static_cast<double>(number)) {}
 
     bool isNil() const { return v.index() == 0; }
     bool isText() const { return std::holds_alternative<std::string>(v); }
@@ -57,8 +56,7 @@ public:
     Value(std::string text) : v(std::move(text)) {}
     Value(bool b) : v(b) {}
     template <class N>
-        requires(std::is_arithmetic_v<N> && !std::same_as<N, bool>)
-    Value(N number) : v(static_cast<double>(number)) {}
+    requires(std::is_arithmetic_v<N> && !std::same_as<N, bool>) Value(N number) : v(static_cast<double>(number)) {}
     Value(Record r) : v(std::move(r)) {}
     Value(Opaque o) : v(std::move(o)) {}
 
@@ -111,9 +109,12 @@ std::optional<Record> decodeData(std::string_view text, bool blank);
 
 // ---- The hash file.
 std::string hmacHex(std::string_view key, std::string_view data);  // HMAC-SHA-512, lowercase hex
-bool sameText(std::string_view a, std::string_view b);              // constant time for equal lengths
+bool sameText(std::string_view a, std::string_view b);             // constant time for equal lengths
 std::string encodeHash(std::string_view id, bool encrypt, std::string_view dataText);
 // 0 when the pair verifies, else the failure code 1 to 4. No hash file: nullopt.
 int verify(std::string_view id, std::string_view dataText, const std::optional<std::string>& hashText);
+// True when the hash text was written for exactly this data text (whatever
+// its `encrypt` flag): such a hash completes a pair a save left half done.
+bool hashCovers(std::string_view id, std::string_view dataText, std::string_view hashText);
 
 }  // namespace SafeData

@@ -76,8 +76,6 @@ void leave() {
     s = State{};
 }
 
-void notBuilt(const char* module) { eng::log(std::string("[mainView] ") + module + " is not built yet"); }
-
 void showSoundSwitch(bool on) {
     State& s = state();
     if (auto* b = s.soundOnButton.get()) b->isVisible = on;
@@ -179,21 +177,27 @@ void new_() {
     button("assets/333_06.png", "assets/333_08.png", {80, 80}, {520.0f / 640 * w, 798.0f / 960 * h},
            clickThen([] { iAds::InterstitialAds::show("click_more_games"); }), Size{60, 60});
     s.settings = button("assets/main_setting.png", "assets/main_setting_1.png", square, settingsAt, toggleFan);
-    button("assets/main_store.png", "assets/main_store_1.png", square, {settingsAt.x, settingsAt.y - 62},
-           clickThen([] { notBuilt("skillLevelUpView"); }));
+    button("assets/main_store.png", "assets/main_store_1.png", square, {settingsAt.x, settingsAt.y - 62}, clickThen([] {
+               if (screens::open("skillLevelUpView")) leave();
+           }));
 
     // The fan lies folded on the settings button, above it in drawing order.
-    s.fan[Help] = button("assets/main_help.png", "assets/main_help_1.png", small, settingsAt,
-                         clickThen([] { notBuilt("helpView"); }));
+    s.fan[Help] = button("assets/main_help.png", "assets/main_help_1.png", small, settingsAt, clickThen([] {
+                             if (screens::open("helpView")) leave();
+                         }));
     s.fan[Ranking] = button("assets/main_ranking.png", "assets/main_ranking_1.png", small, settingsAt,
-                            clickThen([] { notBuilt("rankingView"); }));
+                            clickThen([] {
+                                if (screens::open("rankingView", {"main", 0})) leave();
+                            }));
     s.fan[FreeApps] = button("assets/btn_freegame.png", "assets/btn_freegame_1.png", small, settingsAt,
                              clickThen([] { iAds::WallNet::AppWall::show(); }));
     s.fan[Social] = button("assets/main_facebook.png", "assets/main_facebook_1.png", small, settingsAt, clickThen([] {
                                eng::openURL(eng::setting("social.url", "https://www.facebook.com/zubzubsgame"));
                            }));
-    s.fan[MoreGames] = button("assets/btn_moregames.png", "assets/btn_moregames_1.png", small, settingsAt,
-                              clickThen([] { notBuilt("moreGameView"); }));
+    s.fan[MoreGames] =
+        button("assets/btn_moregames.png", "assets/btn_moregames_1.png", small, settingsAt, clickThen([] {
+                   if (screens::open("moreGameView")) leave();
+               }));
 
     showSoundSwitch(database::getSoundControl().state == "on");
     for (auto& f : s.fan) f->isVisible = false;

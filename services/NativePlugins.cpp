@@ -1,5 +1,6 @@
 #include "services/NativePlugins.h"
 
+#include "engine/system/settings.h"
 #include "services/googleCall.h"
 
 // Fire-and-forget forwarding: the advertising facade decides beforehand
@@ -16,3 +17,9 @@ void cacheAds() { googleCall::ads("cache"); }
 }  // namespace PushNet
 
 }  // namespace NativePlugins
+
+namespace NativePluginParams {
+
+std::string key(std::string_view service) { return eng::setting("nativePluginParams." + std::string(service)); }
+
+}  // namespace NativePluginParams

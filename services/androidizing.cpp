@@ -4,6 +4,7 @@
 #include "engine/native/native.h"
 #include "services/NativePlugins.h"
 #include "services/iAds.h"
+#include "services/localBoard.h"
 
 namespace androidizing {
 namespace {
@@ -28,10 +29,15 @@ void onClose(int button) {
 
 bool onKey(const eng::KeyEvent& ev) {
     if (ev.keyName != "back" || ev.down) return false;
+    // The desktop's leaderboard lies over the screens: back closes it first.
+    if (localBoard::isOpen()) {
+        localBoard::close();
+        return true;
+    }
     if (state().alert == 0) {
         iAds::InterstitialAds::show("game_exit");
-        state().alert = eng::showAlert("Attention!", "Are you sure that you want to exit the game?",
-                                       {"Return", "Exit"}, onClose);
+        state().alert =
+            eng::showAlert("Attention!", "Are you sure that you want to exit the game?", {"Return", "Exit"}, onClose);
     }
     // Handled even while the alert is open, so the system never closes the app by itself.
     return true;

@@ -1,16 +1,21 @@
 #include "services/initAds.h"
 
-#include "services/NativePlugins.h"
+#include "engine/system/settings.h"
 #include "services/iAds.h"
 
 namespace initAds {
 
 void load() {
-    // The banner section starts PushNet and has it cache its adverts at once.
-    nps::PushNet::init();
-    nps::PushNet::cacheAds();
+    iAds::isTest(false);
+    iAds::CacheNet::init(
+        {{eng::setting("ads.cacheNet.ios.appId"), eng::setting("ads.cacheNet.ios.appSignature")},
+         {eng::setting("ads.cacheNet.android.appId"), eng::setting("ads.cacheNet.android.appSignature")}});
+    iAds::BannerAds::init();
+    iAds::WallNet::init();
 }
 
-void init(bool flag) { iAds::activate(flag); }
+void init(services::Flag flag) {
+    if (flag.value) iAds::activate(*flag.value);
+}
 
 }  // namespace initAds

@@ -1,11 +1,14 @@
 #pragma once
+#include "services/flag.h"
 
 // Starts the advertising sections the game uses.
 namespace initAds {
 
-// Loading: the sections start (PushNet's banners through the bridge).
+// Loading: the test flag off, then CacheNet with its ids (settings),
+// BannerAds (PushNet through the bridge, on every store) and WallNet. The
+// bridge must be loaded first.
 void load();
-// A true flag switches adverts on.
-void init(bool flag);
+// A boolean goes to the global advert switch; anything else is ignored.
+void init(services::Flag flag);
 
 }  // namespace initAds

@@ -53,17 +53,20 @@ std::string Display::chooseVariant(const std::string& file) const {
 }
 
 Viewport Display::viewport(int windowW, int windowH) const {
-    Viewport vp;
+    // The window shows the device's own screen letterboxed; the scale mode
+    // applies inside that screen, so a stretched phone keeps its own shape.
     float w = float(std::max(1, windowW)), h = float(std::max(1, windowH));
+    float screen = std::min(w / float(pixelW_), h / float(pixelH_));
+    float sw = float(pixelW_) * screen, sh = float(pixelH_) * screen;
+    Viewport vp;
     if (config_.scale == ScaleMode::Stretch) {
-        vp.scaleX = w / config_.width;
-        vp.scaleY = h / config_.height;
-        return vp;
+        vp.scaleX = sw / config_.width;
+        vp.scaleY = sh / config_.height;
+    } else {
+        vp.scaleX = vp.scaleY = std::min(sw / config_.width, sh / config_.height);
     }
-    float s = std::min(w / config_.width, h / config_.height);
-    vp.scaleX = vp.scaleY = s;
-    vp.offsetX = (w - config_.width * s) / 2;
-    vp.offsetY = (h - config_.height * s) / 2;
+    vp.offsetX = (w - config_.width * vp.scaleX) / 2;
+    vp.offsetY = (h - config_.height * vp.scaleY) / 2;
     return vp;
 }
 

@@ -42,7 +42,9 @@ public:
     // The file to load for an image at a stated size: the best variant that
     // exists beside it, else the plain file. Returns a path relative to the resource dir.
     std::string chooseVariant(const std::string& file) const;
-    // The window may be resized; the content area keeps its units.
+    // The window may be resized; the content area keeps its units. The
+    // device's screen (pixelWidth x pixelHeight) sits letterboxed in the
+    // window and the scale mode applies inside it.
     Viewport viewport(int windowW, int windowH) const;
     bool pixelToContent(const Viewport& vp, float px, float py, float& cx, float& cy) const;  // false on the bars
 

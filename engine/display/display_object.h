@@ -75,6 +75,8 @@ public:
         ++listenerVersion_;
     }
     bool hasTouchListener() const { return static_cast<bool>(touchListener_); }
+    // The listener as set (empty while it runs), so a caller can wrap it.
+    const TouchListener& touchListener() const { return touchListener_; }
     // Changes whenever the listener is set or cleared.
     uint32_t listenerVersion() const { return listenerVersion_; }
     // Calls the listener directly (synthetic touches). False when none or not handled.

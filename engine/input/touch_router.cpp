@@ -1,8 +1,10 @@
 #include "engine/input/touch_router.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/display/scene.h"
+#include "engine/system/input_journal.h"
 
 namespace eng {
 namespace {
@@ -52,6 +54,11 @@ std::vector<Candidate> candidates(float x, float y) {
 }  // namespace
 
 void TouchRouter::touch(TouchPhase phase, float x, float y, int touchId) {
+    if (inputJournalOn()) {
+        static const char* const kWords[] = {"down", "move", "up", "cancel"};
+        journalInput(std::string(kWords[static_cast<int>(phase)]) + " " + journalNumber(x) + " " + journalNumber(y) +
+                     " " + std::to_string(touchId));
+    }
     auto startIt = std::find_if(starts_.begin(), starts_.end(), [&](const Start& s) { return s.touchId == touchId; });
     auto capIt = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.touchId == touchId; });
     if (phase == TouchPhase::Began) {
@@ -133,12 +140,31 @@ ListenerId TouchRouter::addKeyListener(std::function<bool(const KeyEvent&)> fn) 
 
 void TouchRouter::removeKeyListener(ListenerId id) { keyListeners_.remove(id); }
 
-bool TouchRouter::key(const KeyEvent& ev) { return keyListeners_.run(ev); }
+bool TouchRouter::key(const KeyEvent& ev) {
+    if (inputJournalOn()) journalInput("key " + ev.keyName + (ev.down ? " down" : " up"));
+    return keyListeners_.run(ev);
+}
+
+bool TouchRouter::ownerAlive(Handle owner) { return scene().resolve(owner) != nullptr; }
+
+ListenerId TouchRouter::addWheelListener(std::function<bool(const WheelEvent&)> fn, Handle owner) {
+    return wheelListeners_.add(std::move(fn), owner);
+}
+
+void TouchRouter::removeWheelListener(ListenerId id) { wheelListeners_.remove(id); }
+
+bool TouchRouter::wheel(const WheelEvent& ev) {
+    if (inputJournalOn())
+        journalInput("wheel " + journalNumber(ev.x) + " " + journalNumber(ev.y) + " " + journalNumber(ev.dx) + " " +
+                     journalNumber(ev.dy));
+    return wheelListeners_.run(ev);
+}
 
 void TouchRouter::clear() {
     captures_.clear();
     starts_.clear();
     keyListeners_.clear();
+    wheelListeners_.clear();
 }
 
 }  // namespace eng

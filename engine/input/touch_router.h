@@ -13,6 +13,12 @@ struct KeyEvent {
     bool down = true;     // false: key-up
 };
 
+// A turn of the mouse wheel (or a two-finger scroll on a touchpad).
+struct WheelEvent {
+    float x = 0, y = 0;    // the pointer, content units
+    float dx = 0, dy = 0;  // notches, fractions on touchpads: towards the right and the bottom are positive
+};
+
 // Routes touches: the topmost shown object under the finger that listens
 // (invisible or transparent objects only when hit-testable), then its enclosing
 // groups, then what lies beneath, until a listener reports the touch handled.
@@ -37,6 +43,15 @@ public:
     // True when a listener handled it.
     bool key(const KeyEvent& ev);
 
+    // Wheel listeners likewise; one with an owner (a screen's group) is
+    // dropped once its owner is gone.
+    ListenerId addWheelListener(std::function<bool(const WheelEvent&)> fn, Handle owner = {});
+    void removeWheelListener(ListenerId id);
+    bool wheel(const WheelEvent& ev);
+
+    size_t captureCount() const { return captures_.size(); }
+    size_t keyListenerCount() const { return keyListeners_.size(); }
+
     void clear();
 
 private:
@@ -52,6 +67,8 @@ private:
     std::vector<Capture> captures_;
     std::vector<Start> starts_;
     CallbackList<bool(const KeyEvent&)> keyListeners_;
+    static bool ownerAlive(Handle owner);
+    CallbackList<bool(const WheelEvent&)> wheelListeners_{&ownerAlive};
 };
 
 TouchRouter& input();

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "engine/backend/backend.h"
 #include "engine/native/native_state.h"
 #include "engine/system/clock.h"
 #include "engine/system/event_thread.h"
+#include "engine/system/input_journal.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
+#include "engine/system/url.h"
 
 namespace eng {
 namespace {
@@ -57,6 +60,8 @@ bool answerAlert(AlertId id, int index) {
     NativeState& s = state();
     auto it = std::find_if(s.alerts.begin(), s.alerts.end(), [id](const Alert& a) { return a.id == id; });
     if (it == s.alerts.end() || index < 1 || size_t(index) > it->buttons.size()) return false;
+    // Players and scripts answer the alert on top, which is what "alert N" replays.
+    if (inputJournalOn() && id == s.alerts.back().id) journalInput("alert " + std::to_string(index));
     return closeAlert(id, index);
 }
 
@@ -68,6 +73,12 @@ bool openURL(const std::string& url) {
     std::string scheme = schemeOf(url);
     if (scheme != "http" && scheme != "https") {
         log("[native] not opening " + (scheme.empty() ? std::string("unknown") : scheme) + " link");
+        return false;
+    }
+    // The browser reads the link again: one that parsers could read two ways stays closed.
+    std::optional<UrlParts> parts = parseUrl(url);
+    if (!parts || parts->hasUserInfo) {
+        log("[native] not opening a malformed " + scheme + " link");
         return false;
     }
     if (!b) {

@@ -1,7 +1,10 @@
 #include "engine/native/text_field.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/display/scene.h"
 #include "engine/native/native_state.h"
+#include "engine/system/input_journal.h"
 
 namespace eng {
 namespace {
@@ -33,11 +36,16 @@ void TextField::blur() {
 bool TextField::hasFocus() const { return focused().valid() && focused() == handle(); }
 
 void TextField::edit(std::string newText) {
+    if (inputJournalOn())
+        journalInput("type " + nlohmann::json(newText).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     text = std::move(newText);
     report(*this, TextFieldPhase::Editing);
 }
 
-void TextField::submit() { report(*this, TextFieldPhase::Submitted); }
+void TextField::submit() {
+    if (inputJournalOn()) journalInput("submit");
+    report(*this, TextFieldPhase::Submitted);
+}
 
 TextField& newTextField(Group* parent, float x, float y, float width, float height) {
     auto f = std::make_unique<TextField>();

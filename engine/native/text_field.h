@@ -23,6 +23,7 @@ public:
 
     float width = 200, height = 30;
     float fontSize = 16;
+    Font font = Font::Regular;
     std::string text;
     std::string placeholder;
     std::function<void(const TextFieldEvent&)> listener;

@@ -23,6 +23,7 @@ public:
     void remove(ListenerId id);
     void dispatch(const AppEvent& ev);
     void clear();
+    size_t size() const { return listeners_.size(); }
 
 private:
     CallbackList<void(const AppEvent&)> listeners_;

@@ -1,5 +1,7 @@
 #include "engine/system/lifecycle.h"
 
+#include "engine/system/input_journal.h"
+
 namespace eng {
 
 const char* systemEventName(SystemEvent e) {
@@ -15,7 +17,15 @@ const char* systemEventName(SystemEvent e) {
 
 ListenerId Lifecycle::add(std::function<void(SystemEvent)> fn) { return listeners_.add(std::move(fn)); }
 void Lifecycle::remove(ListenerId id) { listeners_.remove(id); }
-void Lifecycle::notify(SystemEvent e) { listeners_.run(e); }
+void Lifecycle::notify(SystemEvent e) {
+    // Start and exit frame a session; the others come from outside.
+    if (inputJournalOn()) {
+        if (e == SystemEvent::Suspend) journalInput("suspend");
+        else if (e == SystemEvent::Resume) journalInput("resume");
+        else if (e == SystemEvent::LowMemory) journalInput("lowmemory");
+    }
+    listeners_.run(e);
+}
 void Lifecycle::clear() { listeners_.clear(); }
 
 }  // namespace eng

@@ -17,6 +17,7 @@ public:
     void remove(ListenerId id);
     void notify(SystemEvent e);
     void clear();
+    size_t size() const { return listeners_.size(); }
 
 private:
     CallbackList<void(SystemEvent)> listeners_;

@@ -12,18 +12,27 @@ namespace {
 struct LogRouting {
     bool toStderr = true;
     bool recording = false;
+    LogLevel threshold = LogLevel::Info;
+    std::FILE* stream = nullptr;  // nullptr: stderr
+    std::FILE* file = nullptr;
 };
 LogRouting& routing() {
     static LogRouting r;
     return r;
 }
+
+void writeLine(std::FILE* f, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fputc('\n', f);
+}
 }  // namespace
 
-void log(std::string_view line) {
+void log(std::string_view line, LogLevel level) {
     const LogRouting& r = routing();
-    if (r.toStderr) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
+    if (r.toStderr && level >= r.threshold) writeLine(r.stream ? r.stream : stderr, line);
+    if (r.file) {
+        writeLine(r.file, line);
+        std::fflush(r.file);  // the file is read after a crash too
     }
     if (r.recording) systemState().logLines.emplace_back(line);
 }
@@ -36,5 +45,17 @@ std::vector<std::string> takeLogLines() {
 
 void setLogRecording(bool on) { routing().recording = on; }
 void setLogToStderr(bool on) { routing().toStderr = on; }
+void setLogThreshold(LogLevel level) { routing().threshold = level; }
+LogLevel logThreshold() { return routing().threshold; }
+void setLogStream(std::FILE* stream) { routing().stream = stream; }
+
+bool setLogFile(const std::filesystem::path& path) {
+    LogRouting& r = routing();
+    if (r.file) std::fclose(r.file);
+    r.file = nullptr;
+    if (path.empty()) return true;
+    r.file = std::fopen(path.c_str(), "w");
+    return r.file != nullptr;
+}
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/system/platform_os.h"
+
 namespace eng {
 namespace {
 // Process configuration, not engine state: the program sets these from its
@@ -16,17 +18,46 @@ Paths& paths() {
     return p;
 }
 
-std::filesystem::path defaultDocumentsDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "zubzubs";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "zubzubs";
-    return std::filesystem::current_path() / "zubzubs-data";
+std::filesystem::path absoluteOrEmpty(const char* value) {
+    if (!value || !*value) return {};
+    std::filesystem::path p(value);
+    return p.is_absolute() ? p.lexically_normal() : std::filesystem::path();
 }
 }  // namespace
+
+UserDirs userDirs(const std::function<const char*(const char*)>& getenv, const std::filesystem::path& accountHome) {
+    UserDirs d;
+    d.home = absoluteOrEmpty(getenv("HOME"));
+    d.homeFromEnvironment = !d.home.empty();
+    if (d.home.empty() && accountHome.is_absolute()) d.home = accountHome.lexically_normal();
+    struct Base {
+        const char* variable;
+        const char* underHome;
+        std::filesystem::path UserDirs::*dir;
+    };
+    for (const Base& b :
+         {Base{"XDG_DATA_HOME", ".local/share", &UserDirs::data}, Base{"XDG_CONFIG_HOME", ".config", &UserDirs::config},
+          Base{"XDG_STATE_HOME", ".local/state", &UserDirs::state}}) {
+        std::filesystem::path dir = absoluteOrEmpty(getenv(b.variable));
+        if (dir.empty() && !d.home.empty()) dir = d.home / b.underHome;
+        d.*b.dir = dir;
+    }
+    return d;
+}
+
+UserDirs userDirs() {
+    return userDirs([](const char* name) { return std::getenv(name); }, accountHomeDir());
+}
+
+std::filesystem::path defaultDocumentsDir() {
+    std::filesystem::path data = userDirs().data;
+    return data.empty() ? data : data / "zubzubs";
+}
 
 std::filesystem::path documentsDir() {
     Paths& p = paths();
     if (p.documents.empty()) p.documents = defaultDocumentsDir();
+    if (p.documents.empty()) p.documents = os::makeUniqueTempDir("zubzubs-data");
     return p.documents;
 }
 
@@ -42,6 +73,8 @@ std::filesystem::path resourceDir() {
 
 void setResourceDir(const std::filesystem::path& dir) { paths().resources = dir; }
 
-std::filesystem::path resourcePath(std::string_view relative) { return resourceDir() / std::filesystem::path(relative); }
+std::filesystem::path resourcePath(std::string_view relative) {
+    return resourceDir() / std::filesystem::path(relative);
+}
 
 }  // namespace eng

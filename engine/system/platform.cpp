@@ -6,7 +6,12 @@
 namespace eng {
 namespace {
 
-PlatformInfo desktop() { return {}; }
+// A store of its own: Android-like, but no phone service is pretended.
+PlatformInfo desktop() {
+    PlatformInfo p;
+    p.store = "desktop";
+    return p;
+}
 
 PlatformInfo android(std::string model, std::string store) {
     PlatformInfo p;

@@ -1,6 +1,7 @@
 #include "engine/system/platform_os.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>  // mkstemp, mkdtemp
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +116,16 @@ std::filesystem::path executableDir() {
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     return exe.parent_path();
+}
+
+std::filesystem::path accountHomeDir() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return {};
+    std::filesystem::path home = found->pw_dir;
+    return home.is_absolute() ? home : std::filesystem::path();
 }
 
 }  // namespace eng

@@ -36,4 +36,8 @@ namespace eng {
 // The folder that holds the running program; empty when unknown.
 std::filesystem::path executableDir();
 
+// The running user's home folder from the system's user database (not from
+// HOME); empty when there is no entry or it is not an absolute path.
+std::filesystem::path accountHomeDir();
+
 }  // namespace eng

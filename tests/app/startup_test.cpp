@@ -42,7 +42,8 @@ TEST(Startup, RunsItsStepsInTheFixedOrderAndOpensTheMenu) {
     EXPECT_EQ(PLAYER_NAME, "PLAYER");
     EXPECT_EQ(eng::audio().fileOf(goble_music), "music/background_all.mp3");
     EXPECT_TRUE(RE.isAndroid);  // the desktop reports no Apple model
-    EXPECT_EQ(googleCall::calls(), (std::vector<std::string>{"adsInit", "ads cache"}));
+    // The banner section starts PushNet; "game_launch" then shows its 360 banner.
+    EXPECT_EQ(googleCall::calls(), (std::vector<std::string>{"adsInit", "ads cache", "ads banner360"}));
     EXPECT_EQ(iAds::requests(), std::vector<std::string>{"game_launch"});
     EXPECT_EQ(h.state()["screen"], "mainView");
     EXPECT_TRUE(h.state()["overlay"].is_null());

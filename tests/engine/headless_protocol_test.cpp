@@ -249,10 +249,8 @@ TEST(HeadlessProtocol, LinksLogsAndVideosAreRecorded) {
     EXPECT_TRUE(h.logLines().empty());  // only lines since the last dump
 
     bool ended = false;
-    eng::playVideo("intro.m4v", false, [&] { ended = true; });
-    h.wait(eng::headless::kVideoMs - 100);
-    EXPECT_FALSE(ended);
-    h.wait(200);
+    eng::playVideo("intro.m4v", false, [&] { ended = true; });  // no such file: it ends at once
+    h.wait(20);
     EXPECT_TRUE(ended);
     EXPECT_EQ(h.backend().videos().size(), 1u);
 }

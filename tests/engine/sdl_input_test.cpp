@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/native/text_field.h"
+#include "engine/system/log.h"
 #include "tests/engine/sdl_test_support.h"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
 TEST_F(SdlInputTest, LeftButtonIsTheFingerInContentUnits) {
     mouse(SDL_MOUSEBUTTONDOWN, 320, 240);
     mouse(SDL_MOUSEMOTION, 330, 250);
-    mouse(SDL_MOUSEBUTTONUP, 340, 260, SDL_TOUCH_MOUSEID);
+    mouse(SDL_MOUSEBUTTONUP, 340, 260);
     mouse(SDL_MOUSEMOTION, 350, 270);  // no button held: nothing
     pump();
     EXPECT_EQ(touches, (std::vector<std::string>{"began 160,240", "moved 170,250", "ended 180,260"}));
@@ -179,7 +180,40 @@ TEST_F(SdlInputTest, TextFieldTakesTypedUtf8BackspaceAndReturn) {
     EXPECT_EQ(seen, (std::vector<std::string>{"submitted Zo"}));
 }
 
-TEST_F(SdlInputTest, MovieCardEndsOnAClickOrEscapeWithoutTouchingTheGame) {
+TEST_F(SdlInputTest, TextFieldPastesOneLineAndWaitsForAnInputMethodsText) {
+    auto& f = eng::newTextField(nullptr, 160, 100, 200, 30);
+    std::vector<std::string> submitted;
+    f.listener = [&](const eng::TextFieldEvent& e) {
+        if (e.phase == eng::TextFieldPhase::Submitted) submitted.push_back(e.text);
+    };
+    f.focus();
+    pump();
+    ASSERT_EQ(SDL_SetClipboardText("two\r\nlines\tand\x01 more\n"), 0) << SDL_GetError();
+    key(SDL_KEYDOWN, SDLK_v, KMOD_LCTRL);
+    key(SDL_KEYDOWN, SDLK_INSERT, KMOD_LSHIFT);
+    pump();
+    EXPECT_EQ(f.text, "two lines and moretwo lines and more");
+
+    f.edit("ab");
+    SDL_Event compose{};
+    compose.type = SDL_TEXTEDITING;
+    SDL_strlcpy(compose.edit.text, "\xE3\x81\x8B", sizeof compose.edit.text);  // a kana being composed
+    SDL_PushEvent(&compose);
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);  // the input method's own keys
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    pump();
+    EXPECT_EQ(f.text, "ab");
+    EXPECT_TRUE(submitted.empty());
+    SDL_Event commit{};
+    commit.type = SDL_TEXTINPUT;
+    SDL_strlcpy(commit.text.text, "\xE6\x98\xA5", sizeof commit.text.text);
+    SDL_PushEvent(&commit);
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    pump();
+    EXPECT_EQ(submitted, (std::vector<std::string>{"ab\xE6\x98\xA5"}));
+}
+
+TEST_F(SdlInputTest, AMovieEndsOnAClickOrEscapeWithoutTouchingTheGame) {
     std::vector<std::string> keys;
     eng::input().addKeyListener([&](const eng::KeyEvent& k) {
         keys.push_back(k.keyName);
@@ -187,7 +221,7 @@ TEST_F(SdlInputTest, MovieCardEndsOnAClickOrEscapeWithoutTouchingTheGame) {
     });
     for (Uint32 how : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_KEYDOWN)}) {
         int ended = 0;
-        backend->playVideo((std::filesystem::temp_directory_path() / "no_such_movie.mov").string(), false, [&] { ++ended; });
+        backend->playVideo(std::string(ZZ_BINARY_DIR) + "/music/movies.mov", false, [&] { ++ended; });
         pump();
         EXPECT_EQ(ended, 0);
         if (how == SDL_MOUSEBUTTONDOWN) {
@@ -202,6 +236,47 @@ TEST_F(SdlInputTest, MovieCardEndsOnAClickOrEscapeWithoutTouchingTheGame) {
     }
     EXPECT_TRUE(touches.empty());
     EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(SdlInputTest, TheWheelTurnsTowardsTheBottomAsPositive) {
+    std::vector<std::string> turns;
+    eng::input().addWheelListener([&](const eng::WheelEvent& w) {
+        turns.push_back(std::to_string(int(w.x)) + "," + std::to_string(int(w.y)) + " " + std::to_string(w.dx) + " " +
+                        std::to_string(w.dy));
+        return true;
+    });
+    auto wheel = [&](int x, int y, float dx, float dy, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseX = dx;
+        e.wheel.preciseY = dy;
+        e.wheel.direction = direction;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        SDL_PushEvent(&e);
+        pump();
+    };
+    wheel(320, 240, 0, -1);  // a notch towards the player
+    wheel(200, 100, 0.5f, 0, SDL_MOUSEWHEEL_FLIPPED);
+    wheel(20, 240, 0, 1);  // over the bars
+    eng::showAlert("t", "m", {"OK"});
+    wheel(320, 240, 0, 1);  // under an alert
+    EXPECT_EQ(turns, (std::vector<std::string>{"160,240 0.000000 1.000000", "40,100 -0.500000 0.000000"}));
+}
+
+TEST_F(SdlInputTest, AMovieThatWillNotPlayEndsAtOnceWithALogLine) {
+    int ended = 0;
+    eng::setLogRecording(true);
+    eng::takeLogLines();
+    backend->playVideo((std::filesystem::temp_directory_path() / "no_such_movie.mov").string(), false,
+                       [&] { ++ended; });
+    EXPECT_EQ(ended, 0);  // not inside the call that asked for it
+    pump();
+    EXPECT_EQ(ended, 1);
+    auto lines = eng::takeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("video: cannot play no_such_movie.mov: ", 0), 0u) << lines[0];
+    eng::setLogRecording(false);
 }
 
 }  // namespace

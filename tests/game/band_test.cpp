@@ -7,6 +7,7 @@
 #include "game/nodeFactory.h"
 #include "game/nodeField.h"
 #include "game/runState.h"
+#include "tests/test_names.h"
 
 namespace {
 
@@ -42,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{8251, 8, "blue"}, KindCase{8251, 35, "bomb"}, KindCase{8251, 36, "normal"},
         // The densest band: black to 101, bombs to 131.
         KindCase{105583, 116, "bomb"}, KindCase{105583, 117, "normal"}, KindCase{105584, 101, "black"},
-        KindCase{105584, 131, "bomb"}, KindCase{105584, 132, "normal"}, KindCase{1e9, 1000, "normal"}));
+        KindCase{105584, 131, "bomb"}, KindCase{105584, 132, "normal"}, KindCase{1e9, 1000, "normal"}),
+    [](const testing::TestParamInfo<KindCase>& p) {
+        return "height_" + testnames::testName(p.param.height) + "_roll_" + std::to_string(p.param.r);
+    });
 
 TEST(BandsTable, NoYellowUpToTheHeightOf8250) {
     for (double height : {0.0, 250.0, 251.0, 750.0, 751.0, 5000.0, 8250.0})

@@ -3,6 +3,7 @@
 
 #include "game/curve.h"
 #include "game_fixture.h"
+#include "tests/test_names.h"
 
 namespace {
 
@@ -39,7 +40,11 @@ TEST_P(StartingChain, StepsUpWithin120AndEndsAboveTheTop) {
 
 INSTANTIATE_TEST_SUITE_P(SeedsAndScreens, StartingChain,
                          testing::Combine(testing::Values(1, 2, 3, 42),
-                                          testing::Values("desktop", "iphone-tall", "ipad")));
+                                          testing::Values("desktop", "iphone-tall", "ipad")),
+                         [](const auto& p) {
+                             return "seed" + std::to_string(std::get<0>(p.param)) + "_" +
+                                    testnames::testName(std::get<1>(p.param));
+                         });
 
 class Lists : public GameRun {
   protected:

@@ -10,7 +10,7 @@
 namespace {
 
 class Jump : public GameRun {
-  protected:
+protected:
     void SetUp() override { enterRun(); }
 
     // A point above the centre, at a distance in [lo, hi), that no node's hit area covers,
@@ -43,9 +43,8 @@ class Jump : public GameRun {
         return out;
     }
     static bool played(const std::vector<nlohmann::json>& plays, int channel, const std::string& file) {
-        return std::any_of(plays.begin(), plays.end(), [&](const nlohmann::json& e) {
-            return e["channel"] == channel && e["file"] == file;
-        });
+        return std::any_of(plays.begin(), plays.end(),
+                           [&](const nlohmann::json& e) { return e["channel"] == channel && e["file"] == file; });
     }
     std::string tapAt(const game::Node& n) { return std::to_string(n.x) + " " + std::to_string(n.y); }
 };
@@ -147,7 +146,8 @@ TEST_F(Jump, ALandingTakesTheNodesKindAsTheModeByItsName) {
                                                   {Kind::Normal, "normal"}};
     for (auto [kind, name] : cases) {
         SCOPED_TRACE(name);
-        h.wait(1200);  // the last scroll is over
+        gameView::restart(0);  // a fresh run: the last case's tool would hold the mode
+        h.wait(20);
         ASSERT_TRUE(touch(make(kind, W() / 2 + 20, H() / 2 - 60)));
         EXPECT_EQ(h.state()["mode"], name);
     }
@@ -170,7 +170,8 @@ TEST_F(Jump, ScrollTimingsFollowTheAutomaticJumps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.autoJumps);
         h.wait(1200);
-        run().mode = c.autoJumps ? Mode::Green : Mode::Normal;
+        // Automatic jumps without a tool behind them: the landing stays plain.
+        run().mode = Mode::Normal;
         run().autoJumps = c.autoJumps;
         game::Node& n = make(Kind::Normal, W() / 2 + 40, H() / 2 - 100);
         game::NodeSprite& sprite = *n.spriteNode.get();
@@ -185,8 +186,7 @@ TEST_F(Jump, ScrollTimingsFollowTheAutomaticJumps) {
 TEST_F(Jump, AFastAutomaticMoveRightAfterAPlainOneEndsWhereTheModelIs) {
     ASSERT_TRUE(touch(make(Kind::Normal, W() / 2 + 30, H() / 2 - 100)));
     h.wait(100);
-    // A sprint's jump: 500 ms moves, shorter than the 1000 ms ones still under way.
-    run().mode = Mode::Green;
+    // An automatic jump: 500 ms moves, shorter than the 1000 ms ones still under way.
     run().autoJumps = 3;
     ASSERT_TRUE(touch(make(Kind::Normal, W() / 2 - 30, H() / 2 - 120), eng::TouchPhase::Began, true));
     h.wait(1100);
@@ -406,8 +406,7 @@ TEST_F(Jump, RandomTouchesNeverBreakTheRun) {
     static const char* kPhases[] = {"down", "move", "up", "cancel"};
     for (int i = 0; i < 600; ++i) {
         const std::string at = std::to_string(between(-20, int(W()) + 20)) + " " +
-                               std::to_string(between(-20, int(H()) + 20)) + " " +
-                               std::to_string(between(1, 3));
+                               std::to_string(between(-20, int(H()) + 20)) + " " + std::to_string(between(1, 3));
         h.must(std::string(kPhases[between(0, 3)]) + " " + at);
         if (between(1, 10) == 1) h.wait(uint64_t(between(0, 400)));
     }
@@ -416,7 +415,9 @@ TEST_F(Jump, RandomTouchesNeverBreakTheRun) {
     EXPECT_GE(run().height, 0);
     for (auto& ref : run().field.nodes()) ASSERT_TRUE(ref);
     for (auto& ref : run().field.sprites()) ASSERT_TRUE(ref);
-    EXPECT_EQ(h.state()["screen"], "gameView");
+    // The ring may run out among the touches: then the run has ended for the results.
+    const std::string screen = h.state()["screen"];
+    EXPECT_TRUE(screen == "gameView" || screen == "rankingView") << screen;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "game/nodeField.h"
 #include "game_fixture.h"
+#include "tests/test_names.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ TEST_P(StartingDecorations, UseFixedRangesOnEveryScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, StartingDecorations, testing::Values("desktop", "iphone-tall", "ipad"));
+INSTANTIATE_TEST_SUITE_P(Devices, StartingDecorations, testing::Values("desktop", "iphone-tall", "ipad"),
+                         [](const testing::TestParamInfo<const char*>& p) { return testnames::testName(p.param); });
 
 }  // namespace

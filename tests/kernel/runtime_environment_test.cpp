@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/RuntimeEnvironment.h"
+#include "tests/test_names.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"android with one size only", device("device", "Android", "Nexus", "google", 5.0, {}),
                     {"isAndroid", "isGoogle", "validGC", "validAD"}},
         ProfileCase{"iOS is never an Android tablet", device("device", "iPhone OS", "iPad", "apple", 5.0, 8.0),
-                    {"isIOS", "isIPad", "validGC", "validAD"}}));
+                    {"isIOS", "isIPad", "validGC", "validAD"}}),
+    [](const testing::TestParamInfo<ProfileCase>& p) { return testnames::testName(p.param.what); });
 
 TEST(RuntimeEnvironment, LoadSetsTheGlobalAndResetClearsIt) {
     const DeviceProfile& p = RuntimeEnvironment::load(device("device", "Android", "KFTT", "amazon"));

@@ -1,11 +1,12 @@
 // Writers killed at random moments (SIGKILL, no chance to clean up) must
-// leave files that open: every purchase whole, the data pair loadable or
-// reported corrupted.
+// leave files that open: every purchase whole, the data pair the old save or
+// the new one. ZZ_LONG=1 runs 200 kills per test instead of a handful.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -19,7 +20,7 @@ namespace {
 using progress_test::anyContains;
 namespace fs = std::filesystem;
 
-constexpr int kKills = 20;
+const int kKills = progress_test::longRun() ? 200 : 20;
 constexpr int64_t kStartGold = 1000000;
 
 // Forks a child that runs `work` (which reports progress by writing one byte
@@ -126,10 +127,10 @@ TEST_F(KillTest, AnInterruptedFirstLaunchLeavesNoTableWithoutItsRows) {
 // Each save holds a counter and a filler made from it, so a torn file shows.
 std::string filler(int n) { return std::string(20000 + n % 1000, static_cast<char>('a' + n % 26)); }
 
-void savesForever(int fd) {
+void savesForever(int fd, bool encrypted) {
     SafeData::reset();
     SafeData::Instance d = SafeData::create("kill").instance;
-    d.encrypt();
+    if (encrypted) d.encrypt();
     for (int n = 1;; ++n) {
         d.set("n", n);
         d.set("filler", filler(n));
@@ -138,22 +139,26 @@ void savesForever(int fd) {
     }
 }
 
-TEST_F(KillTest, TheDataPairLoadsOrIsReportedCorrupted) {
-    for (int i = 0; i < kKills; ++i) {
-        runAndKill(savesForever, randomDelay(20000));
-        SafeData::reset();
-        eng::resetNative();
-        auto [d, valid] = SafeData::create("kill");
-        const auto& alerts = eng::openAlerts();
-        if (valid) {
-            EXPECT_TRUE(alerts.empty());
+TEST_F(KillTest, TheDataPairLoadsAsTheOldSaveOrTheNewOne) {
+    for (bool encrypted : {true, false}) {
+        for (int i = 0; i < kKills; ++i) {
+            SCOPED_TRACE(std::string(encrypted ? "encrypted" : "plain") + ", kill " + std::to_string(i));
+            for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+            int saved = runAndKill([encrypted](int fd) { savesForever(fd, encrypted); }, randomDelay(20000));
+            SafeData::reset();
+            eng::resetNative();
+            auto [d, valid] = SafeData::create("kill");
+            EXPECT_TRUE(valid);
+            EXPECT_TRUE(eng::openAlerts().empty());
             SafeData::Value n = d.get("n");
-            ASSERT_TRUE(n.isNumber()) << "after kill " << i;
+            ASSERT_TRUE(n.isNumber());
+            EXPECT_GE(n.number(), saved);      // every save that finished
+            EXPECT_LE(n.number(), saved + 1);  // or the one under way
             EXPECT_EQ(d.get("filler"), SafeData::Value(filler(static_cast<int>(n.number()))));
-        } else {
-            // Killed between the two files: the hash is the previous save's.
-            ASSERT_EQ(alerts.size(), 1u);
-            EXPECT_EQ(alerts[0].title, "ERROR:4");
+            std::vector<std::string> files;
+            for (const auto& e : fs::directory_iterator(dir())) files.push_back(e.path().filename().string());
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(files, (std::vector<std::string>{"kill.hash", "kill.json"}));
         }
     }
     SafeData::reset();

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,12 @@ inline eng::headless::AppHooks hooks() {
         SafeData::reset();
     };
     return h;
+}
+
+// The suite's long run (ZZ_LONG=1): many more trials for the kill tests.
+inline bool longRun() {
+    const char* v = std::getenv("ZZ_LONG");
+    return v && std::string(v) == "1";
 }
 
 inline bool anyContains(const std::vector<std::string>& lines, const std::string& part) {

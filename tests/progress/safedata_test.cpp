@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 
 #include "engine/engine.h"
@@ -118,13 +121,24 @@ TEST_F(SafeDataTest, DamagedPairsRaiseTheirCode) {
         {"hash not JSON", false, [](auto&, auto& h) { writeBytes(h, "garbage"); }, "ERROR:2"},
         {"hash without value", false,
          [](auto&, auto& h) { writeBytes(h, "{\"encrypt\":\"" + hmacHex("gc", "false") + "\"}"); }, "ERROR:2"},
-        {"hash nested too deep", false, [](auto&, auto& h) { writeBytes(h, std::string(100000, '[')); },
-         "ERROR:2"},
+        {"hash nested too deep", false, [](auto&, auto& h) { writeBytes(h, std::string(100000, '[')); }, "ERROR:2"},
         {"flag of neither kind", false,
          [](auto&, auto& h) { writeBytes(h, "{\"encrypt\":\"" + hmacHex("gc", "maybe") + "\",\"value\":\"\"}"); },
          "ERROR:3"},
         {"data edited, flag set", true,
-         [](auto& j, auto&) { writeBytes(j, R"({"name":"eve","n":9999,"flag":true,"inner":{"a":"x"}})"); },
+         [](auto& j, auto&) { writeBytes(j, R"({"name":"eve","n":9999,"flag":true,"inner":{"a":"x"}})"); }, "ERROR:4"},
+        {"hash is a FIFO", false,
+         [](auto&, auto& h) {
+             fs::remove(h);
+             ASSERT_EQ(::mkfifo(h.c_str(), 0600), 0);
+         },
+         "ERROR:2"},
+        {"data past 1 MiB, its hash matching", false,
+         [](auto& j, auto& h) {
+             const std::string big = "{\"pad\":\"" + std::string(1 << 20, 'p') + "\"}";
+             writeBytes(j, big);
+             writeBytes(h, encodeHash("gc", false, big));
+         },
          "ERROR:4"},
     };
     for (const auto& c : cases) {
@@ -136,6 +150,76 @@ TEST_F(SafeDataTest, DamagedPairsRaiseTheirCode) {
         EXPECT_EQ(expectOneAlert(json().string(), kBothButtons), c.title);
         relaunchModule();
     }
+}
+
+// What is not a plain file is never opened (a FIFO would block the load) and
+// brings no alert (its fix could not remove a folder); a save puts a plain
+// file in its place where it can, and the next launch is as quiet.
+TEST_F(SafeDataTest, WhatIsNoPlainFileIsPassedOverQuietly) {
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},  // last: the lines below go on with it
+    };
+    for (const auto& [what, put] : cases) {
+        SCOPED_TRACE(what);
+        for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+        put(json());
+        logLines();
+        auto [d, valid] = create("gc");
+        EXPECT_TRUE(valid);
+        EXPECT_TRUE(eng::openAlerts().empty());
+        EXPECT_TRUE(progress_test::anyContains(logLines(), "is not a regular file"));
+        d.set("signIn", true);
+        d.save();
+        relaunchModule();
+        EXPECT_TRUE(create("gc").valid);
+        EXPECT_TRUE(eng::openAlerts().empty());
+        relaunchModule();
+    }
+    EXPECT_TRUE(fs::is_directory(json()));  // left as it is; saving past it is refused in one line
+    Instance d = create("gc").instance;
+    logLines();
+    d.save();
+    auto lines = logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(progress_test::anyContains(lines, "could not save"));
+    EXPECT_FALSE(fs::exists(hash()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), 1);  // no temporaries left
+}
+
+TEST_F(SafeDataTest, ASaveLeftHalfDoneIsCompletedAndStrayFilesSwept) {
+    savedPair(true);
+    // Killed between the two renames: the new data is in place, its hash still a temporary.
+    const std::string newer = R"({"name":"cy","n":6})";
+    writeBytes(json(), newer);
+    writeBytes(dir() / ".gc.hash.Ab12Cd", encodeHash("gc", true, newer));
+    // And from saves killed earlier, temporaries that never replaced anything.
+    writeBytes(dir() / ".gc.json.Zz99Yy", R"({"name":"old"})");
+    writeBytes(dir() / ".gc.hash.Qq11Ww", "{\"enc");
+    writeBytes(dir() / ".gc.hash.Pp22Oo", encodeHash("gc", true, R"({"name":"other"})"));
+    writeBytes(dir() / ".gcx.json.Zz99Yy", "not ours");
+    auto [d, valid] = create("gc");
+    EXPECT_TRUE(valid);
+    EXPECT_TRUE(eng::openAlerts().empty());
+    EXPECT_EQ(d.get("name"), Value("cy"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir())) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".gcx.json.Zz99Yy", "gc.hash", "gc.json"}));
+    relaunchModule();
+    EXPECT_TRUE(create("gc").valid);
+}
+
+TEST_F(SafeDataTest, DataPast1MiBIsNotSaved) {
+    savedPair(false);
+    const std::string before = readBytes(json());
+    Instance d = create("gc").instance;
+    d.set("pad", std::string(1 << 20, 'p'));
+    logLines();
+    d.save();
+    EXPECT_TRUE(progress_test::anyContains(logLines(), "1 MiB"));
+    EXPECT_EQ(readBytes(json()), before);
 }
 
 TEST_F(SafeDataTest, AfterAFailureTheKeysStayWithBlankValues) {
@@ -193,8 +277,10 @@ TEST_F(SafeDataTest, AnsweringTheAlertEndsTheAppWithoutSaving) {
         EXPECT_TRUE(eng::exitRequested());
         eng::lifecycle().notify(eng::SystemEvent::Exit);
         EXPECT_EQ(readBytes(hash()), badHash);  // nothing was saved; the hash file stays either way
-        if (button == 1) EXPECT_EQ(readBytes(json()), saved);
-        else EXPECT_FALSE(fs::exists(json()));  // "Fix it!" wipes the data file
+        if (button == 1)
+            EXPECT_EQ(readBytes(json()), saved);
+        else
+            EXPECT_FALSE(fs::exists(json()));  // "Fix it!" wipes the data file
         relaunchModule();
     }
     // After the wipe the next launch starts empty, the old hash file beside it
@@ -239,7 +325,7 @@ TEST_F(SafeDataTest, ContractErrorsCarryTheirTexts) {
               "ERROR: The name must be a string(non-empty&non-numerical) or a number(positive)! [name: [true]]");
     const std::function<void()> keyed[] = {
         [&] { d.isValueHigher("ok", ""); }, [&] { d.isValueLower(0, "ok"); }, [&] { d.isValueEqual("", "ok"); },
-        [&] { d.setIfNew("", 1); },        [&] { d.setIfHigher(0, 1); },     [&] { d.setIfLower(-3, 1); },
+        [&] { d.setIfNew("", 1); },         [&] { d.setIfHigher(0, 1); },     [&] { d.setIfLower(-3, 1); },
         [&] { d.increment(""); },           [&] { d.decrement(0); },
     };
     for (const auto& f : keyed) EXPECT_NE(contractError(f).rfind("ERROR: The name ", 0), std::string::npos);
@@ -252,9 +338,11 @@ TEST_F(SafeDataTest, SavingLeavesOutBadKeysAndNonData) {
     d.save();
     EXPECT_EQ(readBytes(json()), R"({"outer":{"ok":true}})");
     auto lines = logLines();
-    EXPECT_TRUE(progress_test::anyContains(lines, R"(Ingore: The key can not be an empty string! [key: [""]] [value: 1])"));
+    EXPECT_TRUE(
+        progress_test::anyContains(lines, R"(Ingore: The key can not be an empty string! [key: [""]] [value: 1])"));
     EXPECT_TRUE(progress_test::anyContains(
-        lines, R"(Ingore: The value can not be a function or userdata! [key: ["outer"]["fn"]] [value: function: 0x1])"));
+        lines,
+        R"(Ingore: The value can not be a function or userdata! [key: ["outer"]["fn"]] [value: function: 0x1])"));
 }
 
 TEST_F(SafeDataTest, ComparisonsAndConditionalSetters) {

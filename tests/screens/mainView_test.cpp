@@ -239,7 +239,7 @@ TEST_F(MainView, ButtonsClickOnChannel32AndActOnRelease) {
         const char* file;
         const char* placement;  // what the button asks of the facade, or nullptr
     };
-    for (Case c : {Case{"assets/main_store.png", nullptr}, Case{"assets/333_06.png", "click_more_games"}}) {
+    for (Case c : {Case{"assets/333_06.png", "click_more_games"}, Case{"assets/main_store.png", nullptr}}) {
         std::string at = centreOf(c.file);
         size_t before = iAds::requests().size();
         h.must("down " + at);
@@ -254,7 +254,7 @@ TEST_F(MainView, ButtonsClickOnChannel32AndActOnRelease) {
             EXPECT_EQ(iAds::requests().back(), c.placement);
         }
     }
-    EXPECT_EQ(h.state()["screen"], "mainView");  // the shop is not built yet: the menu stays
+    EXPECT_EQ(h.state()["screen"], "skillLevelUpView");  // the last one, the store button, opened the shop
 }
 
 TEST_F(MainView, PlayStartsARunWithTheStartClick) {
@@ -287,7 +287,8 @@ TEST_F(MainView, TheFanLinksOpenTheSocialPageAndTheAppWall) {
     tapImage("assets/btn_freegame.png");
     EXPECT_EQ(iAds::requests().back(), "WallNet.AppWall");
     tapImage("assets/main_ranking.png");
-    EXPECT_EQ(h.state()["screen"], "mainView");
+    EXPECT_EQ(h.state()["screen"], "rankingView");
+    EXPECT_EQ(h.state()["mode"], "main");
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "services/androidizing.h"
 #include "app/automation_hooks.h"
-#include "services/googleCall.h"
-#include "services/iAds.h"
 #include "engine/backend/headless/harness.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"
+#include "services/androidizing.h"
+#include "services/googleCall.h"
+#include "services/iAds.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/autoscreen.h"
+#include "tests/test_names.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                 SizeAndFill{1136.0f, {}}, {64, 88, 640, 960, 768, 1136}},
         CutCase{"pair without a size falls back to the default art", 320, 480, true, SizeAndFill{{}, 1.0f}, 568.0f,
                 {64, 88, 640, 960, 768, 1136}},
-        CutCase{"landscape swaps fills and the default art", 480, 320, false, {}, {}, {88, 64, 960, 640, 1136, 768}}));
+        CutCase{"landscape swaps fills and the default art", 480, 320, false, {}, {}, {88, 64, 960, 640, 1136, 768}}),
+    [](const testing::TestParamInfo<CutCase>& p) { return testnames::testName(p.param.what); });
 
 }  // namespace
 

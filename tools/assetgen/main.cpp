@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/assetgen/catalog.h"
+#include "tools/assetgen/desktop_icons.h"
 #include "tools/assetgen/movie.h"
 #include "tools/assetgen/mp3.h"
 #include "tools/assetgen/overview.h"
@@ -131,11 +132,13 @@ int main(int argc, char** argv) {
 
     for (const Entry& e : entries) {
         if (e.kind != Kind::Movie) continue;
-        if (!writeFile(out / e.name, quickTime(movieFrames, static_cast<int>(e.w), static_cast<int>(e.h), kMovieFps)))
+        if (!writeFile(out / e.name, quickTime(movieFrames, static_cast<int>(e.w), static_cast<int>(e.h), kMovieFps,
+                                               movieSound(kMovieSoundRate), kMovieSoundRate)))
             failed = true;
     }
     if (!writeFile(out / "assets-overview.png", contactSheet(entries, plain))) failed = true;
     if (!writeManifest(out / "assets-manifest.txt")) failed = true;
+    if (!writeDesktopIcons(out)) failed = true;
     plain.clear();
     shutdownFonts();
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,10 @@ struct AppHooks {
     std::function<void()> resetAll;
     std::function<nlohmann::json()> dumpState;
     std::function<nlohmann::json()> dumpStore;
+    // The game's phone-service stand-ins (`dump services`), and `set KEY VALUE`
+    // for a key that is not a platform string; false when the game knows no such option.
+    std::function<nlohmann::json()> dumpServices;
+    std::function<bool(const std::string& key, const std::string& value)> setOption;
     std::function<void()> autoplayTick;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/native/text_field.h"
+#include "engine/system/input_journal.h"
 #include "engine/system/json_depth.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
@@ -160,6 +161,7 @@ const AutomationSession::Command AutomationSession::kCommands[] = {
     {"tap-image", "tap-image FILE [N]", &AutomationSession::cmdTapImage},
     {"tap-text", "tap-text TEXT [N]", &AutomationSession::cmdTapText},
     {"key", "key back", &AutomationSession::cmdKey},
+    {"wheel", "wheel DX DY [X Y]", &AutomationSession::cmdWheel},
     {"suspend", "suspend", &AutomationSession::cmdSuspend},
     {"resume", "resume", &AutomationSession::cmdResume},
     {"exit", "exit", &AutomationSession::cmdExit},
@@ -168,7 +170,7 @@ const AutomationSession::Command AutomationSession::kCommands[] = {
     {"alert", "alert N", &AutomationSession::cmdAlert},
     {"type", "type TEXT", &AutomationSession::cmdType},
     {"submit", "submit", &AutomationSession::cmdSubmit},
-    {"dump", "dump scene|log|audio|alerts|urls|store|state", &AutomationSession::cmdDump},
+    {"dump", "dump scene|log|audio|alerts|urls|store|state|services", &AutomationSession::cmdDump},
     {"screenshot", "screenshot FILE", &AutomationSession::cmdScreenshot},
     {"quit", "quit", &AutomationSession::cmdQuit},
     {"help", "help", &AutomationSession::cmdHelp},
@@ -292,10 +294,13 @@ ojson AutomationSession::cmdSet(Args& a) {
     std::string value = a.text();
     a.done();
     PlatformInfo info = platformInfo();
-    if (!applyPlatformOverride(info, key, value))
-        throw CommandError("cannot set " + key.substr(0, 64) + " to \"" + value.substr(0, 64) + "\"");
-    setPlatformInfo(info);
-    return ok();
+    if (applyPlatformOverride(info, key, value)) {
+        setPlatformInfo(info);
+        return ok();
+    }
+    // Not a platform string: perhaps an option of the game's service stand-ins (gc-login).
+    if (hooks_.setOption && hooks_.setOption(key, value)) return ok();
+    throw CommandError("cannot set " + key.substr(0, 64) + " to \"" + value.substr(0, 64) + "\"");
 }
 
 ojson AutomationSession::cmdDatadir(Args& a) {
@@ -422,6 +427,23 @@ ojson AutomationSession::cmdTapText(Args& a) {
     return tapAt(b.centerX(), b.centerY());
 }
 
+ojson AutomationSession::cmdWheel(Args& a) {
+    WheelEvent w;
+    w.dx = a.number();
+    w.dy = a.number();
+    w.x = display().contentWidth() / 2;
+    w.y = display().contentHeight() / 2;
+    if (!a.empty()) {
+        w.x = a.number();
+        w.y = a.number();
+    }
+    a.done();
+    if (!openAlerts().empty()) throw CommandError(kAlertIsOpen);  // modal, as on the desktop
+    auto handled = std::make_shared<bool>(false);
+    deliver([w, handled] { *handled = input().wheel(w); });
+    return ojson{{"ok", true}, {"handled", *handled}};
+}
+
 ojson AutomationSession::cmdKey(Args& a) {
     std::string name(a.word());
     a.done();
@@ -454,7 +476,11 @@ ojson AutomationSession::cmdNotify(Args& a) {
     if (a.empty()) a.fail();
     LocalNotification n;
     n.custom = parseJson(a.rest, "notify");
-    deliver([n] { deliverNotification(n); });
+    deliver([n] {
+        // Notifications that come due by themselves are the game's own; this one comes from outside.
+        if (inputJournalOn()) journalInput("notify " + n.custom.dump());
+        deliverNotification(n);
+    });
     return ok();
 }
 
@@ -526,6 +552,22 @@ ojson AutomationSession::cmdDump(Args& a) {
         nlohmann::json store = hooks_.dumpStore ? hooks_.dumpStore() : nlohmann::json::object();
         if (store.is_object() && store.contains("tables")) out["tables"] = store["tables"];
         else out["tables"] = store;
+    } else if (what == "services") {
+        ojson http = ojson::array();
+        for (const HttpRequest& r : backend_.requests())
+            http.push_back({{"method", r.method}, {"url", r.url}, {"body", r.body}});
+        ojson notifications = ojson::array();
+        for (const LocalNotification& n : scheduledNotifications())
+            notifications.push_back(
+                {{"alert", n.alert}, {"badge", n.badge}, {"custom", n.custom}, {"fireAt", n.fireAtMs}});
+        out["http"] = std::move(http);
+        out["notifications"] = std::move(notifications);
+        out["badge"] = iconBadge();
+        out["idleTimer"] = idleTimerEnabled();
+        nlohmann::json game = hooks_.dumpServices ? hooks_.dumpServices() : nlohmann::json::object();
+        if (game.is_object())
+            for (auto& [key, value] : game.items())
+                if (key != "ok") out[key] = value;
     } else if (what == "state") {
         out["screen"] = nullptr;
         out["overlay"] = nullptr;

@@ -82,6 +82,7 @@ private:
     nlohmann::ordered_json cmdTapImage(Args&);
     nlohmann::ordered_json cmdTapText(Args&);
     nlohmann::ordered_json cmdKey(Args&);
+    nlohmann::ordered_json cmdWheel(Args&);
     nlohmann::ordered_json cmdSuspend(Args&);
     nlohmann::ordered_json cmdResume(Args&);
     nlohmann::ordered_json cmdExit(Args&);

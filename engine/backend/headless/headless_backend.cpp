@@ -1,9 +1,12 @@
 #include "engine/backend/headless/headless_backend.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "engine/backend/headless/movie_length.h"
 #include "engine/backend/headless/sound_length.h"
 #include "engine/system/files.h"
+#include "engine/system/log.h"
 
 namespace eng::headless {
 
@@ -145,8 +148,14 @@ void HeadlessBackend::startHttp(const HttpRequest& request, std::function<void(H
 }
 
 void HeadlessBackend::playVideo(const std::string& resolvedPath, bool showControls, std::function<void()> onEnd) {
-    videos_.push_back({resolvedPath, showControls, nowMs_});
-    running_.push_back({nowMs_ + kVideoMs, std::move(onEnd)});
+    auto bytes = readFile(resolvedPath);
+    std::optional<uint32_t> length = bytes ? movieLengthMs(*bytes) : std::nullopt;
+    if (!length) {
+        std::string name = std::filesystem::path(resolvedPath).filename().string();
+        logWarning("video: cannot play " + name + ": " + (bytes ? "not a movie it can read" : "no such file"));
+    }
+    videos_.push_back({resolvedPath, showControls, nowMs_, length.value_or(0)});
+    running_.push_back({nowMs_ + length.value_or(0), std::move(onEnd)});
 }
 
 bool HeadlessBackend::screenshot(const std::string& path) {

@@ -12,8 +12,6 @@ namespace eng::headless {
 
 // Wall clock of a headless run: this epoch plus the virtual seconds.
 inline constexpr int64_t kVirtualEpoch = 1798000000;
-// How long a video "plays" in a headless run.
-inline constexpr uint32_t kVideoMs = 3000;
 
 // Channels that play for the sound's real length in virtual time, so
 // "play it if the channel is idle" logic behaves as on a device; what the game
@@ -55,10 +53,13 @@ struct ScriptedReply {
     std::string body;
 };
 
+// A video "plays" for the length its file's movie header gives; one that
+// cannot be read ends at the next tick, with a log line.
 struct VideoRecord {
     std::string path;
     bool showControls = false;
     uint64_t startedMs = 0;
+    uint32_t lengthMs = 0;
 };
 
 // The deterministic backend: a virtual clock that only the caller moves,

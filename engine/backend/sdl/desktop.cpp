@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
 
+#include "engine/backend/sdl/desktop_settings.h"
 #include "engine/backend/sdl/fonts.h"
+#include "engine/backend/sdl/quiet_stderr.h"
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/engine.h"
@@ -19,6 +24,41 @@
 
 namespace eng::sdl {
 namespace {
+bool isWindowless(const char* driver) {
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+// SDL falls back to a driver that shows nothing when it finds no display;
+// that is only right when someone asked for it.
+bool fellBackToNoDisplay(const DesktopOptions& opt) {
+    if (!isWindowless(SDL_GetCurrentVideoDriver())) return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !(asked && *asked) && opt.screenshotPath.empty();
+}
+
+std::string noDisplayLine() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    std::string why = (x && *x) || (wayland && *wayland)
+                          ? std::string("cannot reach the display ") + (x && *x ? x : wayland)
+                          : std::string("DISPLAY and WAYLAND_DISPLAY are not set");
+    return "zubzubs: no display to show the window on (" + why +
+           "); play headless with: zubzubs --headless --autoplay, or in a virtual display with: xvfb-run -a zubzubs";
+}
+
+// What SDL and the sound library printed while starting: with --verbose,
+// after our own lines, never before them.
+void logLibraryNoise(const std::string& text, bool verbose) {
+    if (!verbose) return;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) eng::log("  (library) " + text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 bool envIs(const char* name, const char* value) {
     const char* v = SDL_getenv(name);
     return v && std::strcmp(v, value) == 0;
@@ -31,6 +71,16 @@ int frameRate(SDL_Window* w) {
     return std::min(mode.refresh_rate, 60);
 }
 
+void reportResident(uint64_t minute) {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return;
+    unsigned long pages = 0, resident = 0;
+    if (std::fscanf(f, "%lu %lu", &pages, &resident) == 2)
+        std::fprintf(stderr, "resident: minute %llu %ld kB\n", static_cast<unsigned long long>(minute),
+                     static_cast<long>(resident) * (sysconf(_SC_PAGESIZE) / 1024));
+    std::fclose(f);
+}
+
 void shutDownLibraries() {
     Fonts::get().closeAll();
     if (TTF_WasInit()) TTF_Quit();
@@ -40,20 +90,31 @@ void shutDownLibraries() {
 }  // namespace
 
 int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
-    // Only mouse events act as the finger; touch screens send them too.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Fingers come as finger events and the mouse as mouse events: neither
+    // is made into the other, so nothing is handled twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    auto quiet = std::make_unique<QuietStderr>();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
-        eng::log(std::string("audio: no sound device: ") + SDL_GetError());
+        eng::logWarning(std::string("audio: no sound device: ") + SDL_GetError() + "; the game plays silently");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            eng::log(std::string("video: cannot start: ") + SDL_GetError() +
-                     " (no display? run with --headless, or set SDL_VIDEODRIVER=dummy for screenshots)");
+            eng::logError(std::string("video: cannot start: ") + SDL_GetError() +
+                          " (no display? run with --headless, or set SDL_VIDEODRIVER=dummy for screenshots)");
+            logLibraryNoise(quiet->take(), opt.verbose);
             return 1;
         }
+    }
+    if (fellBackToNoDisplay(opt)) {
+        eng::logError(noDisplayLine());
+        logLibraryNoise(quiet->take(), opt.verbose);
+        SDL_Quit();
+        return 1;
     }
     int rc = 0;
     {
         SdlBackend backend(BackendOptions{360, 540, true});
+        logLibraryNoise(quiet->take(), opt.verbose);
+        quiet.reset();
         if (!backend.ok()) {
             shutDownLibraries();
             return 1;
@@ -61,14 +122,19 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
         backend.setMuted(opt.mute);
         eng::setBackend(&backend);
         if (startGame) startGame();
-        backend.fitWindowToContent(opt.fullscreen && !opt.window);
+        // Screenshots and benchmarks want the same window every time.
+        const bool remember = opt.screenshotPath.empty() && opt.fastMinutes <= 0;
+        const std::filesystem::path settingsFile = remember ? desktopSettingsFile() : std::filesystem::path();
+        const DesktopSettings saved = loadDesktopSettings(settingsFile);
+        const bool fullscreen = opt.fullscreen || (!opt.window && saved.fullscreen);
+        backend.fitWindowToContent(fullscreen, saved.window);
 
         const bool exitAfterFirstFrame = envIs("ZZ_EXIT_AFTER_FIRST_FRAME", "1");
         const bool wantShot = !opt.screenshotPath.empty();
         const double periodMs = 1000.0 / frameRate(backend.window());
         const double perfToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
         const uint64_t startMs = SDL_GetTicks64();
-        bool iconSet = false;
+        bool iconSet = false, shotTaken = false;
         const bool fast = opt.fastMinutes > 0;
         const uint64_t fastEndMs = fast ? static_cast<uint64_t>(opt.fastMinutes * 60000) : 0;
         uint64_t ticks = 0;
@@ -79,12 +145,14 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
             eng::stepFrame(nowMs);
             if (opt.everyFrame) opt.everyFrame();
             if (backend.closeRequested() || eng::exitRequested() || (fast && nowMs >= fastEndMs)) break;
-            bool shotDue = wantShot && SDL_GetTicks64() - startMs >= static_cast<uint64_t>(std::max(0, opt.screenshotAtMs));
+            bool shotDue =
+                wantShot && SDL_GetTicks64() - startMs >= static_cast<uint64_t>(std::max(0, opt.screenshotAtMs));
             // A fast run draws one tick in six: the picture still changes, the clock runs ahead.
             const bool drawThis = !fast || ticks % 6 == 0;
             if ((!backend.isMinimized() && drawThis) || shotDue) {
                 backend.draw();
                 if (shotDue) {
+                    shotTaken = true;
                     rc = backend.savePng(opt.screenshotPath) ? 0 : 1;
                     if (rc == 0) eng::log("screenshot: wrote " + opt.screenshotPath);
                     break;
@@ -96,6 +164,8 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
                 std::fflush(nullptr);
                 _exit(0);
             }
+            // A fast run reports its resident memory once a virtual minute (memory benchmark).
+            if (fast && ticks % 3600 == 0) reportResident(nowMs / 60000);
             if (!iconSet) {  // decoded once the first frame is up
                 backend.setIcon();
                 iconSet = true;
@@ -103,11 +173,18 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * perfToMs;
             if (!fast && spent < periodMs) SDL_Delay(static_cast<Uint32>(periodMs - spent));
         }
+        if (wantShot && !shotTaken) {
+            eng::logError("zubzubs: the game ended before the screenshot at " + std::to_string(opt.screenshotAtMs) +
+                          " ms; " + opt.screenshotPath + " was not written");
+            rc = 1;
+        }
+        if (remember) saveDesktopSettings(settingsFile, {backend.isFullscreen(), backend.windowedPlace()});
         eng::lifecycle().notify(SystemEvent::Exit);
         if (envIs("ZZ_REPORT_TEXTURES", "1")) {  // for the memory benchmark
             TextureCache& t = backend.sceneRenderer().textures();
             eng::log("textures: " + std::to_string(t.imageCount() + t.textCount()) + " decoded, " +
-                     std::to_string(t.bytes()) + " bytes; sounds: " + std::to_string(backend.mixer().bytes()) + " bytes");
+                     std::to_string(t.bytes()) + " bytes; sounds: " + std::to_string(backend.mixer().bytes()) +
+                     " bytes");
         }
         eng::setBackend(nullptr);
     }

@@ -12,9 +12,7 @@ namespace {
 constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-int pixelSizeFor(float size, float ppu) {
-    return std::clamp(static_cast<int>(std::lround(size * ppu)), 1, 512);
-}
+int pixelSizeFor(float size, float ppu) { return std::clamp(static_cast<int>(std::lround(size * ppu)), 1, 512); }
 }  // namespace
 
 Fonts& Fonts::get() {
@@ -33,7 +31,7 @@ bool Fonts::ensureInit() {
     if (!triedInit_) {
         triedInit_ = true;
         ok_ = TTF_WasInit() > 0 || TTF_Init() == 0;
-        if (!ok_) eng::log(std::string("text: cannot start the font engine: ") + TTF_GetError());
+        if (!ok_) eng::logError(std::string("text: cannot start the font engine: ") + TTF_GetError());
     }
     return ok_;
 }
@@ -47,7 +45,7 @@ TTF_Font* Fonts::font(bool bold, int pixelSize) {
     if (!f) {
         if (!loggedMissing_) {
             loggedMissing_ = true;
-            eng::log(std::string("text: cannot open DejaVu Sans (install fonts-dejavu-core): ") + TTF_GetError());
+            eng::logError(std::string("text: cannot open DejaVu Sans (install fonts-dejavu-core): ") + TTF_GetError());
         }
         return nullptr;
     }
@@ -71,7 +69,8 @@ TextSize Fonts::measure(std::string_view text, bool bold, float size, float ppu)
         if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
         start = end + 1;
     }
-    float height = static_cast<float>(TTF_FontLineSkip(f)) * static_cast<float>(lines - 1) + static_cast<float>(TTF_FontHeight(f));
+    float height =
+        static_cast<float>(TTF_FontLineSkip(f)) * static_cast<float>(lines - 1) + static_cast<float>(TTF_FontHeight(f));
     return {static_cast<float>(widest) / ppu, height / ppu};
 }
 

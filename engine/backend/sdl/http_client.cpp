@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
+
+#include "engine/system/url.h"
 
 namespace eng::sdl {
 namespace {
@@ -19,6 +22,11 @@ struct Curl {
     decltype(&curl_easy_getinfo) getinfo = nullptr;
     decltype(&curl_easy_cleanup) cleanup = nullptr;
     decltype(&curl_easy_strerror) errorText = nullptr;
+    decltype(&curl_url) urlNew = nullptr;
+    decltype(&curl_url_set) urlSet = nullptr;
+    decltype(&curl_url_get) urlGet = nullptr;
+    decltype(&curl_url_cleanup) urlCleanup = nullptr;
+    decltype(&curl_free) free = nullptr;
     std::string error;  // empty when all of the above are there and started
 };
 
@@ -43,6 +51,11 @@ Curl load() {
     symbol(lib, "curl_easy_getinfo", c.getinfo, c.error);
     symbol(lib, "curl_easy_cleanup", c.cleanup, c.error);
     symbol(lib, "curl_easy_strerror", c.errorText, c.error);
+    symbol(lib, "curl_url", c.urlNew, c.error);
+    symbol(lib, "curl_url_set", c.urlSet, c.error);
+    symbol(lib, "curl_url_get", c.urlGet, c.error);
+    symbol(lib, "curl_url_cleanup", c.urlCleanup, c.error);
+    symbol(lib, "curl_free", c.free, c.error);
     if (c.error.empty() && c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl did not start";
     return c;  // never closed: the process keeps it
 }
@@ -51,6 +64,52 @@ Curl load() {
 const Curl& curl() {
     static const Curl c = load();
     return c;
+}
+
+// A URL as libcurl parsed it; the transfer is handed this very parse.
+struct ParsedUrl {
+    CURLU* handle = nullptr;
+    ParsedUrl() = default;
+    ParsedUrl(const ParsedUrl&) = delete;
+    ParsedUrl& operator=(const ParsedUrl&) = delete;
+    ~ParsedUrl() {
+        if (handle) curl().urlCleanup(handle);
+    }
+    // The part, or nullopt when the URL has none.
+    std::optional<std::string> part(CURLUPart which) const {
+        char* text = nullptr;
+        if (curl().urlGet(handle, which, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+        std::string out(text);
+        curl().free(text);
+        return out;
+    }
+};
+
+// Parses with libcurl and applies the request rule to what it read.
+bool parseAllowed(const std::string& url, ParsedUrl& parsed, std::string* why) {
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    const Curl& api = curl();
+    if (!api.error.empty()) return fail(api.error);
+    parsed.handle = api.urlNew();
+    if (!parsed.handle) return fail("out of memory");
+    if (api.urlSet(parsed.handle, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return fail("libcurl cannot read it");
+    UrlParts parts;
+    auto lower = [](std::string text) {
+        for (char& ch : text)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        return text;
+    };
+    parts.scheme = lower(parsed.part(CURLUPART_SCHEME).value_or(""));
+    parts.host = lower(parsed.part(CURLUPART_HOST).value_or(""));
+    parts.hasUserInfo = parsed.part(CURLUPART_USER) || parsed.part(CURLUPART_PASSWORD);
+    if (parts.host.empty()) return fail("no host");
+    if (!requestUrlAllowed(parts))
+        return fail("libcurl reads it as " + parts.scheme + " to " + parts.host +
+                    (parts.hasUserInfo ? " with user info" : ""));
+    return true;
 }
 
 struct Transfer {
@@ -76,7 +135,9 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-HttpClient::HttpClient() { worker_ = std::thread([this] { run(); }); }
+HttpClient::HttpClient(std::string caFile) : caFile_(std::move(caFile)) {
+    worker_ = std::thread([this] { run(); });
+}
 
 HttpClient::~HttpClient() {
     {
@@ -131,6 +192,14 @@ HttpResponse HttpClient::perform(const HttpRequest& req) {
         out.error = api.error;
         return out;
     }
+    // What libcurl itself reads as the scheme and host decides, not our reading.
+    ParsedUrl url;
+    std::string why;
+    if (!parseAllowed(req.url, url, &why)) {
+        out.isError = true;
+        out.error = "refused: only https (or http to this machine) is allowed: " + why;
+        return out;
+    }
     CURL* c = api.easyInit();
     if (!c) {
         out.isError = true;
@@ -140,7 +209,7 @@ HttpResponse HttpClient::perform(const HttpRequest& req) {
     Transfer t;
     t.stopping = &abort_;
     char errbuf[CURL_ERROR_SIZE] = {};
-    api.setopt(c, CURLOPT_URL, req.url.c_str());
+    api.setopt(c, CURLOPT_CURLU, url.handle);
     api.setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     api.setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     api.setopt(c, CURLOPT_MAXREDIRS, 3L);
@@ -148,6 +217,7 @@ HttpResponse HttpClient::perform(const HttpRequest& req) {
     api.setopt(c, CURLOPT_TIMEOUT, 10L);
     api.setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     api.setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile_.empty()) api.setopt(c, CURLOPT_CAINFO, caFile_.c_str());
     api.setopt(c, CURLOPT_NOSIGNAL, 1L);
     api.setopt(c, CURLOPT_WRITEFUNCTION, onData);
     api.setopt(c, CURLOPT_WRITEDATA, &t);
@@ -180,6 +250,11 @@ HttpResponse HttpClient::perform(const HttpRequest& req) {
     out.status = static_cast<int>(status);
     out.body = std::move(t.body);
     return out;
+}
+
+bool curlAllowsRequest(const std::string& url, std::string* why) {
+    ParsedUrl parsed;
+    return parseAllowed(url, parsed, why);
 }
 
 }  // namespace eng::sdl

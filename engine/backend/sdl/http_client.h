@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "engine/system/http.h"
@@ -17,7 +18,9 @@ class HttpClient {
 public:
     static constexpr size_t kMaxReply = 1 << 20;
 
-    HttpClient();
+    // caFile: trust only the certificates in that PEM file instead of the
+    // system's (tests against a loopback server with a certificate of their own).
+    explicit HttpClient(std::string caFile = {});
     ~HttpClient();  // aborts the transfer in flight; queued requests are dropped
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -38,7 +41,13 @@ private:
     std::deque<Job> queue_;
     bool stopping_ = false;
     std::atomic<bool> abort_{false};
+    const std::string caFile_;
     std::thread worker_;
 };
+
+// The request rule applied to the scheme, host and user info as libcurl's own
+// URL parser reads them: the check each transfer passes before it starts.
+// False, with the reason in `why`, when the rule or libcurl refuses the URL.
+bool curlAllowsRequest(const std::string& url, std::string* why = nullptr);
 
 }  // namespace eng::sdl

@@ -20,12 +20,13 @@ bool validChannel(int ch) { return ch >= 1 && ch <= kChannels; }
 
 MixerDevice::MixerDevice() {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-        eng::log("audio: no sound device (SDL audio is not running); the game plays silently");
+        eng::logWarning("audio: no sound device (SDL audio is not running); the game plays silently");
         return;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        eng::log(std::string("audio: cannot open the sound device: ") + Mix_GetError() + "; the game plays silently");
+        eng::logWarning(std::string("audio: cannot open the sound device: ") + Mix_GetError() +
+                        "; the game plays silently");
         return;
     }
     open_ = true;
@@ -59,7 +60,7 @@ int MixerDevice::load(const std::string& path, uint32_t& durationMs) {
     std::error_code ec;
     uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
-        eng::log("audio: cannot load " + path + ": no such file");
+        eng::logWarning("audio: cannot load " + path + ": no such file");
         return -1;
     }
     if (size > kBackgroundBytes) {
@@ -81,7 +82,7 @@ int MixerDevice::load(const std::string& path, uint32_t& durationMs) {
     }
     s.chunk = Mix_LoadWAV(path.c_str());
     if (!s.chunk) {
-        eng::log("audio: cannot load " + path + ": " + Mix_GetError());
+        eng::logWarning("audio: cannot load " + path + ": " + Mix_GetError());
         return -1;
     }
     double bytesPerSecond = static_cast<double>(frequency_) * channels_ * bytesPerSample_;
@@ -93,7 +94,7 @@ int MixerDevice::load(const std::string& path, uint32_t& durationMs) {
 Mix_Chunk* MixerDevice::ready(Sound& s) {
     if (s.decoding.valid() && s.decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         s.chunk = s.decoding.get();
-        if (!s.chunk) eng::log("audio: cannot decode " + s.path);
+        if (!s.chunk) eng::logWarning("audio: cannot decode " + s.path);
     }
     return s.chunk;
 }
@@ -112,7 +113,8 @@ void MixerDevice::play(int soundId, int channel, int loops) {
         return;
     }
     if (Mix_PlayChannel(channel - 1, c, loops < 0 ? -1 : loops) < 0)
-        eng::log(std::string("audio: cannot play on channel ") + std::to_string(channel) + ": " + Mix_GetError());
+        eng::logWarning(std::string("audio: cannot play on channel ") + std::to_string(channel) + ": " +
+                        Mix_GetError());
 }
 
 void MixerDevice::update() {

@@ -27,7 +27,9 @@ float quantizedScale(float s) {
     return std::exp2(std::round(std::log2(s) * 4) / 4);
 }
 
-const std::string& fileOf(const std::string& resolved, const std::string& plain) { return resolved.empty() ? plain : resolved; }
+const std::string& fileOf(const std::string& resolved, const std::string& plain) {
+    return resolved.empty() ? plain : resolved;
+}
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : r_(renderer), painter_(renderer), textures_(renderer) {}
@@ -108,7 +110,6 @@ void SceneRenderer::drawFrame(const FrameState& state) {
     painter_.clip(nullptr);
     const auto& alerts = eng::openAlerts();
     if (!alerts.empty()) drawAlert(alerts.back());
-    if (state.movieCard) drawMovieCard(state.movieLabel);
     textures_.endFrame();
     state_ = nullptr;
 }
@@ -223,11 +224,13 @@ void SceneRenderer::label(uint64_t key, const std::string& text, bool bold, floa
 void SceneRenderer::drawTextField(const TextField& f, const Bounds& b, const Xform& xf, float alpha) {
     painter_.box(b, xf, toSdl({1, 1, 1, 1}, alpha));
     bool focused = f.hasFocus();
-    painter_.boxOutline(b, focused ? 2 : 1, xf, toSdl(focused ? Color{0.2f, 0.5f, 1, 1} : Color{0.55f, 0.55f, 0.6f, 1}, alpha));
+    painter_.boxOutline(b, focused ? 2 : 1, xf,
+                        toSdl(focused ? Color{0.2f, 0.5f, 1, 1} : Color{0.55f, 0.55f, 0.6f, 1}, alpha));
     float pad = 5;
     bool empty = f.text.empty();
     const std::string& shown = empty ? f.placeholder : f.text;
-    float textW = shown.empty() ? 0 : Fonts::get().measure(shown, false, f.fontSize, eng::display().pixelsPerUnit()).width;
+    float textW =
+        shown.empty() ? 0 : Fonts::get().measure(shown, false, f.fontSize, eng::display().pixelsPerUnit()).width;
     // Long text keeps its end in view, where the caret is.
     float x = b.xMin + pad - std::max(0.0f, textW - (b.width() - 2 * pad));
     bool axisAligned = xf.b == 0 && xf.c == 0;
@@ -242,7 +245,8 @@ void SceneRenderer::drawTextField(const TextField& f, const Bounds& b, const Xfo
     if (focused && state_ && state_->caretVisible) {
         float cx = empty ? x : x + textW + 1;
         float ch = f.fontSize * 1.2f;
-        painter_.box({cx, b.centerY() - ch / 2, cx + 1.5f, b.centerY() + ch / 2}, xf, toSdl({0.1f, 0.3f, 0.9f, 1}, alpha));
+        painter_.box({cx, b.centerY() - ch / 2, cx + 1.5f, b.centerY() + ch / 2}, xf,
+                     toSdl({0.1f, 0.3f, 0.9f, 1}, alpha));
     }
     if (axisAligned) {
         SDL_Rect content{static_cast<int>(std::lround(vp_.offsetX)), static_cast<int>(std::lround(vp_.offsetY)),
@@ -284,24 +288,12 @@ void SceneRenderer::drawAlert(const Alert& a) {
         painter_.box({b.xMin + (i == 0 || b.xMin == l.box.xMin ? 6.0f : 0.0f), b.yMin - 0.5f,
                       b.xMax - (b.xMax == l.box.xMax ? 6.0f : 0.0f), b.yMin + 0.5f},
                      xf, rule);
-        if (i > 0 && b.yMin == l.buttons[i - 1].yMin) painter_.box({b.xMin - 0.5f, b.yMin, b.xMin + 0.5f, b.yMax - 4}, xf, rule);
+        if (i > 0 && b.yMin == l.buttons[i - 1].yMin)
+            painter_.box({b.xMin - 0.5f, b.yMin, b.xMin + 0.5f, b.yMax - 4}, xf, rule);
         bool last = i + 1 == l.buttons.size();
         label(key++, a.buttons[i], last, AlertLayout::kButtonSize, b.centerX(), b.centerY(), 0.5f, 0.5f,
               {10, 96, 220, 255}, xf);
     }
-}
-
-void SceneRenderer::drawMovieCard(const std::string& text) {
-    painter_.box({0, 0, static_cast<float>(outW_), static_cast<float>(outH_)}, Xform{}, {0, 0, 0, 255});
-    const Display& disp = eng::display();
-    Xform xf{vp_.scaleX, 0, 0, vp_.scaleY, vp_.offsetX, vp_.offsetY};
-    float cx = disp.contentWidth() / 2, cy = disp.contentHeight() / 2;
-    painter_.roundBox({cx - 60, cy - 70, cx + 60, cy + 10}, 14, xf, {40, 44, 60, 255});
-    // A play triangle on the card.
-    Xform tri = xf.then(cx, cy - 30, 0, 1, 1);
-    painter_.polyline({{-8, -16}, {-8, 16}, {18, 0}, {-8, -16}}, 5, tri, {230, 230, 240, 255});
-    label(kOverlayKey | 0x1000, "movie", true, 18, cx, cy + 30, 0.5f, 0.5f, {230, 230, 240, 255}, xf);
-    label(kOverlayKey | 0x1001, text, false, 11, cx, cy + 54, 0.5f, 0.5f, {150, 150, 165, 255}, xf);
 }
 
 }  // namespace eng::sdl

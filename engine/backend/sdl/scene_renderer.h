@@ -25,12 +25,11 @@ namespace eng::sdl {
 struct FrameState {
     int pressedAlertButton = 0;  // 1-based, on the top alert; 0 none
     bool caretVisible = true;
-    bool movieCard = false;      // a movie that cannot be decoded plays as a card
-    std::string movieLabel;
+    std::string composition;  // what an input method is composing for the focused field
 };
 
-// Draws the stage, the text fields in it, the open alert and the movie card
-// onto one SDL_Renderer. The window and the offscreen screenshot share it.
+// Draws the stage, the text fields in it and the open alert onto one
+// SDL_Renderer. The window and the offscreen screenshot share it.
 class SceneRenderer {
 public:
     explicit SceneRenderer(SDL_Renderer* renderer);
@@ -52,11 +51,10 @@ public:
 private:
     void drawChildren(const Group& g, const Xform& xf, float alpha);
     void drawObject(const DisplayObject& obj, const Xform& parent, float alpha);
-    void drawFrameOf(const ImageSheet* sheet, int frame, const std::string& file, const Bounds& box,
-                     const Xform& xf, float alpha);
+    void drawFrameOf(const ImageSheet* sheet, int frame, const std::string& file, const Bounds& box, const Xform& xf,
+                     float alpha);
     void drawTextField(const TextField& f, const Bounds& box, const Xform& xf, float alpha);
     void drawAlert(const Alert& a);
-    void drawMovieCard(const std::string& label);
     const Texture& image(const std::string& file);
     void preloadScene();
 

@@ -25,7 +25,7 @@ bool renderScreenshot(const std::string& path) {
         }
         ok = IMG_SavePNG(surface, path.c_str()) == 0;
     }
-    if (!ok) eng::log("screenshot: cannot write " + path + ": " + SDL_GetError());
+    if (!ok) eng::logError("screenshot: cannot write " + path + ": " + SDL_GetError());
     if (r) SDL_DestroyRenderer(r);
     if (surface) SDL_FreeSurface(surface);
     return ok;

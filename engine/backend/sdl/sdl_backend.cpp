@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/backend/sdl/alert_box.h"
 #include "engine/backend/sdl/fonts.h"
@@ -23,7 +24,6 @@
 
 namespace eng::sdl {
 namespace {
-constexpr uint32_t kMovieFallbackMs = 3000;
 
 // GL drivers that draw on the CPU: slower than SDL's own software renderer.
 bool isEmulatedGl(SDL_Renderer* r) {
@@ -78,6 +78,33 @@ void eraseLastChar(std::string& s) {
     s.erase(i);
 }
 
+// A single-line field takes pasted lines joined by single spaces; other
+// control characters are left out.
+std::string oneLine(const char* text) {
+    std::string out;
+    bool gap = false;
+    for (const char* p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '\n' || c == '\r' || c == '\t') {
+            gap = true;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F) continue;
+        if (gap && !out.empty()) out += ' ';
+        gap = false;
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+void pasteInto(TextField& f) {
+    if (!SDL_HasClipboardText()) return;
+    char* clip = SDL_GetClipboardText();
+    std::string text = oneLine(clip ? clip : "");
+    SDL_free(clip);
+    if (!text.empty()) f.edit(f.text + text);
+}
+
 bool isWebLink(const std::string& url) {
     std::string head = url.substr(0, 8);
     std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -89,12 +116,12 @@ SdlBackend::SdlBackend(const BackendOptions& o) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : 0);
     window_ = SDL_CreateWindow("Zub Zubs", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!window_) {
-        eng::log(std::string("video: cannot open a window: ") + SDL_GetError());
+        eng::logError(std::string("video: cannot open a window: ") + SDL_GetError());
         return;
     }
     renderer_ = createRenderer(window_);
     if (!renderer_) {
-        eng::log(std::string("video: cannot create a renderer: ") + SDL_GetError());
+        eng::logError(std::string("video: cannot create a renderer: ") + SDL_GetError());
         return;
     }
     scene_ = std::make_unique<SceneRenderer>(renderer_);
@@ -103,6 +130,7 @@ SdlBackend::SdlBackend(const BackendOptions& o) {
 }
 
 SdlBackend::~SdlBackend() {
+    movie_.player.reset();  // its texture and sound go before the renderer and the mixer
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -110,8 +138,28 @@ SdlBackend::~SdlBackend() {
 
 // ---- Window
 
-void SdlBackend::fitWindowToContent(bool fullscreen) {
+namespace {
+// Whether the middle of a remembered place lies on one of today's displays.
+bool onSomeDisplay(const DesktopSettings::Place& p) {
+    SDL_Point middle{p.x + p.width / 2, p.y + p.height / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b{};
+        if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_PointInRect(&middle, &b)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void SdlBackend::fitWindowToContent(bool fullscreen, const std::optional<DesktopSettings::Place>& remembered) {
     if (!window_) return;
+    if (remembered && onSomeDisplay(*remembered)) {
+        SDL_SetWindowSize(window_, remembered->width, remembered->height);
+        SDL_SetWindowPosition(window_, remembered->x, remembered->y);
+        SDL_ShowWindow(window_);
+        noteWindowedPlace();
+        if (fullscreen) setFullscreen(true);
+        return;
+    }
     int index = std::max(0, SDL_GetWindowDisplayIndex(window_));
     SDL_DisplayMode mode{};
     SDL_Rect usable{0, 0, 0, 0};
@@ -120,16 +168,33 @@ void SdlBackend::fitWindowToContent(bool fullscreen) {
         const Display& d = eng::display();
         float h = 0.9f * static_cast<float>(mode.h);
         if (usable.h > 0) h = std::min(h, static_cast<float>(usable.h) * 0.97f);
-        float w = h * d.contentWidth() / d.contentHeight();
+        // The window takes the shape of the device's screen, bars and all.
+        const float aspect = static_cast<float>(d.pixelWidth()) / static_cast<float>(d.pixelHeight());
+        float w = h * aspect;
         if (w > 0.95f * static_cast<float>(mode.w)) {
             w = 0.95f * static_cast<float>(mode.w);
-            h = w * d.contentHeight() / d.contentWidth();
+            h = w / aspect;
         }
         SDL_SetWindowSize(window_, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(index), SDL_WINDOWPOS_CENTERED_DISPLAY(index));
     }
     SDL_ShowWindow(window_);
+    noteWindowedPlace();
     if (fullscreen) setFullscreen(true);
+}
+
+bool SdlBackend::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+void SdlBackend::noteWindowedPlace() {
+    const Uint32 notPlain = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                            SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
+    if (!window_ || (SDL_GetWindowFlags(window_) & notPlain)) return;
+    DesktopSettings::Place p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    windowed_ = p;
 }
 
 void SdlBackend::setIcon() {
@@ -143,7 +208,7 @@ void SdlBackend::setIcon() {
 
 void SdlBackend::setFullscreen(bool on) {
     if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        eng::log(std::string("video: cannot switch fullscreen: ") + SDL_GetError());
+        eng::logWarning(std::string("video: cannot switch fullscreen: ") + SDL_GetError());
 }
 
 void SdlBackend::toggleFullscreen() {
@@ -161,9 +226,9 @@ void SdlBackend::draw() {
     if (alertPressed_ && alertHover_ && !alerts.empty() && alerts.back().id == alertPressed_)
         st.pressedAlertButton = alertButton_;
     st.caretVisible = (SDL_GetTicks64() / 530) % 2 == 0;
-    st.movieCard = movie_.active;
-    st.movieLabel = movie_.label;
+    st.composition = composition_;
     scene_->drawFrame(st);
+    if (movie_.player) movie_.player->draw(renderer_);
 }
 
 void SdlBackend::show() {
@@ -183,7 +248,7 @@ bool SdlBackend::savePng(const std::string& path) {
     if (!s) return false;
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
               IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) eng::log("screenshot: cannot write " + path + ": " + SDL_GetError());
+    if (!ok) eng::logError("screenshot: cannot write " + path + ": " + SDL_GetError());
     SDL_FreeSurface(s);
     return ok;
 }
@@ -191,7 +256,14 @@ bool SdlBackend::savePng(const std::string& path) {
 // ---- Events
 
 void SdlBackend::pumpEvents() {
-    bool wantText = eng::focusedTextField() != nullptr;
+    TextField* focused = eng::focusedTextField();
+    bool wantText = focused != nullptr;
+    Handle wantFor = focused ? focused->handle() : Handle{};
+    if (!(wantFor == textInputFor_)) {
+        composition_.clear();  // a composition belongs to the field it began in
+        textInputFor_ = wantFor;
+        if (focused) placeTextInput(*focused);
+    }
     if (wantText != textInputOn_) {
         textInputOn_ = wantText;
         wantText ? SDL_StartTextInput() : SDL_StopTextInput();
@@ -200,6 +272,23 @@ void SdlBackend::pumpEvents() {
     while (SDL_PollEvent(&e)) handle(e);
     updateMovie();
     mixer_.update();
+}
+
+void SdlBackend::placeTextInput(const TextField& field) {
+    if (!window_ || !renderer_) return;
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const Viewport vp = eng::display().viewport(ow, oh);
+    const Bounds b = field.contentBounds();
+    // Content units to output pixels to window points.
+    const float sx = static_cast<float>(ww) / static_cast<float>(std::max(ow, 1));
+    const float sy = static_cast<float>(wh) / static_cast<float>(std::max(oh, 1));
+    SDL_Rect r{static_cast<int>(std::lround((vp.offsetX + b.xMin * vp.scaleX) * sx)),
+               static_cast<int>(std::lround((vp.offsetY + b.yMin * vp.scaleY) * sy)),
+               static_cast<int>(std::lround(b.width() * vp.scaleX * sx)),
+               static_cast<int>(std::lround(b.height() * vp.scaleY * sy))};
+    SDL_SetTextInputRect(&r);
 }
 
 int SdlBackend::topAlertButtonAt(float cx, float cy, AlertId* id) const {
@@ -235,6 +324,8 @@ void SdlBackend::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED: setSuspended(false); break;
                 case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+                case SDL_WINDOWEVENT_MOVED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: noteWindowedPlace(); break;
                 default: break;
             }
             break;
@@ -242,18 +333,34 @@ void SdlBackend::handle(const SDL_Event& e) {
         case SDL_APP_DIDENTERFOREGROUND: setSuspended(false); break;
         case SDL_APP_LOWMEMORY: eng::lifecycle().notify(SystemEvent::LowMemory); break;
         case SDL_APP_TERMINATING: closeRequested_ = true; break;
-        // Touch screens also send mouse events; those alone act as the finger.
+        // The mouse is one finger. A touch screen's fingers come as finger
+        // events; the mouse events a system makes of them are dropped, so no
+        // touch is handled twice.
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) onMouseDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !primaryFinger())
+                onMouseDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             break;
-        case SDL_MOUSEMOTION: onMouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)); break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && !primaryFinger())
+                onMouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) onMouseUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !primaryFinger())
+                onMouseUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: onFinger(e.tfinger); break;
+        case SDL_MOUSEWHEEL: onWheel(e); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: onKey(e); break;
         case SDL_TEXTINPUT:
+            composition_.clear();
             if (TextField* f = eng::focusedTextField()) f->edit(f->text + e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            // Shown in the field until the input method commits it as SDL_TEXTINPUT.
+            if (TextField* f = eng::focusedTextField(); f && f->handle() == textInputFor_) composition_ = e.edit.text;
             break;
         default: break;
     }
@@ -332,10 +439,81 @@ void SdlBackend::onMouseUp(float wx, float wy) {
     eng::input().touch(TouchPhase::Ended, cx, cy, 1);
 }
 
+void SdlBackend::onWheel(const SDL_Event& e) {
+    // The movie and an open alert are modal; a wheel over the bars turns nothing.
+    if (movie_.active || !eng::openAlerts().empty()) return;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    const int mx = e.wheel.mouseX, my = e.wheel.mouseY;
+#else
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+#endif
+    WheelEvent w;
+    if (!toContent(static_cast<float>(mx), static_cast<float>(my), w.x, w.y)) return;
+    const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    w.dx = e.wheel.preciseX * flip;
+    w.dy = -e.wheel.preciseY * flip;  // SDL counts a turn away from the player as up
+    eng::input().wheel(w);
+}
+
 void SdlBackend::cancelTouch() {
+    // Further fingers end with the first: nothing is left down behind a pause.
+    for (const Finger& f : fingers_)
+        if (!f.primary) eng::input().touch(TouchPhase::Cancelled, f.lastX, f.lastY, f.id);
+    fingers_.clear();
     if (!touchDown_) return;
     touchDown_ = false;
     eng::input().touch(TouchPhase::Cancelled, lastX_, lastY_, 1);
+}
+
+bool SdlBackend::primaryFinger() const {
+    return std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.primary; });
+}
+
+void SdlBackend::onFinger(const SDL_TouchFingerEvent& e) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    // Finger positions are fractions of the window.
+    const float wx = e.x * static_cast<float>(ww), wy = e.y * static_cast<float>(wh);
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [&](const Finger& f) { return f.touch == e.touchId && f.finger == e.fingerId; });
+    if (e.type == SDL_FINGERDOWN) {
+        if (it != fingers_.end()) return;
+        // The first finger down does all the mouse does: alerts, text fields, the movie, the bars.
+        if (!touchDown_ && !pressIgnored_ && !alertPressed_ && !primaryFinger()) {
+            fingers_.push_back({e.touchId, e.fingerId, 1, true});
+            onMouseDown(wx, wy);
+            return;
+        }
+        float cx = 0, cy = 0;
+        if (movie_.active || !eng::openAlerts().empty() || !toContent(wx, wy, cx, cy)) return;
+        int id = 2;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; })) ++id;
+        fingers_.push_back({e.touchId, e.fingerId, id, false, cx, cy});
+        eng::input().touch(TouchPhase::Began, cx, cy, id);
+        return;
+    }
+    if (it == fingers_.end()) return;  // began on the bars, or under something modal
+    const Finger f = *it;
+    const bool up = e.type == SDL_FINGERUP;
+    float cx = 0, cy = 0;
+    if (!f.primary) toContent(wx, wy, cx, cy);
+    const bool modal = !f.primary && !eng::openAlerts().empty();  // an alert opened while it was down
+    if (up || modal) {
+        fingers_.erase(it);
+    } else {
+        it->lastX = cx;
+        it->lastY = cy;
+    }
+    if (f.primary) {
+        up ? onMouseUp(wx, wy) : onMouseMove(wx, wy);
+        return;
+    }
+    if (modal) {
+        eng::input().touch(TouchPhase::Cancelled, f.lastX, f.lastY, f.id);
+        return;
+    }
+    eng::input().touch(up ? TouchPhase::Ended : TouchPhase::Moved, cx, cy, f.id);
 }
 
 void SdlBackend::onKey(const SDL_Event& e) {
@@ -363,6 +541,13 @@ void SdlBackend::onKey(const SDL_Event& e) {
     }
     TextField* f = eng::focusedTextField();
     if (!down || !f || movie_.active) return;
+    // While an input method composes, the keys are its own.
+    if (!composition_.empty()) return;
+    const Uint16 mod = e.key.keysym.mod;
+    if ((k == SDLK_v && (mod & (KMOD_CTRL | KMOD_GUI))) || (k == SDLK_INSERT && (mod & KMOD_SHIFT))) {
+        pasteInto(*f);
+        return;
+    }
     if (k == SDLK_BACKSPACE) {
         std::string t = f->text;
         eraseLastChar(t);
@@ -392,7 +577,7 @@ bool SdlBackend::openURL(const std::string& url) {
     }
     // SDL runs xdg-open with an argument vector: no shell sees the link.
     if (SDL_OpenURL(url.c_str()) != 0) {
-        eng::log("openURL: cannot open " + url + ": " + SDL_GetError());
+        eng::logWarning("openURL: cannot open " + url + ": " + SDL_GetError());
         return false;
     }
     return true;
@@ -402,33 +587,42 @@ void SdlBackend::startHttp(const HttpRequest& request, std::function<void(HttpRe
     http_.start(request, std::move(deliver));
 }
 
+// Shown without controls whatever is asked: a click or Escape skips it.
 void SdlBackend::playVideo(const std::string& path, bool, std::function<void()> onEnd) {
     if (movie_.active) endMovie();
-    uint32_t ms = movieDurationMs(path);
-    bool known = ms > 0;
-    if (!known) ms = kMovieFallbackMs;
-    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    eng::log("video: this build has no video decoder; showing a card for " + name + " for " +
-             std::to_string(ms / 1000.0).substr(0, 4) + " s" + (known ? " (its length)" : "") + ", click to skip");
+    cancelTouch();  // the finger on the game lets go: the movie takes the window
+    std::string error;
+    movie_.player = Movie::open(path, renderer_, error);
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!movie_.player) {
+        eng::logWarning("video: cannot play " + name + ": " + error);
+    } else if (!movie_.player->soundError().empty()) {
+        eng::logWarning("video: " + name + " plays without its sound: " + movie_.player->soundError());
+    }
     movie_.active = true;
-    movie_.endsAt = SDL_GetTicks64() + ms;
-    movie_.label = name;
+    movie_.startedAt = SDL_GetTicks64();
     movie_.onEnd = std::move(onEnd);
 }
 
 void SdlBackend::updateMovie() {
-    if (movie_.active && SDL_GetTicks64() >= movie_.endsAt) endMovie();
+    if (!movie_.active) return;
+    Movie* m = movie_.player.get();
+    if (m && m->update(SDL_GetTicks64() - movie_.startedAt)) return;
+    if (m && !m->error().empty()) eng::logWarning("video: the movie stopped decoding: " + m->error());
+    endMovie();
 }
 
 void SdlBackend::endMovie() {
     movie_.active = false;
+    movie_.player.reset();
     auto fn = std::move(movie_.onEnd);
     movie_.onEnd = nullptr;
     if (fn) fn();
 }
 
 int64_t SdlBackend::wallSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace eng::sdl

@@ -2,9 +2,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/backend.h"
+#include "engine/backend/sdl/desktop_settings.h"
 #include "engine/backend/sdl/http_client.h"
 #include "engine/backend/sdl/mixer_device.h"
 #include "engine/system/handle.h"
@@ -12,10 +15,16 @@
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
+struct SDL_TouchFingerEvent;
+
+namespace eng {
+class TextField;
+}
 
 namespace eng::sdl {
 
 class SceneRenderer;
+class Movie;
 
 struct BackendOptions {
     int width = 360, height = 540;  // window size until fitWindowToContent()
@@ -44,9 +53,14 @@ public:
     void playVideo(const std::string& resolvedPath, bool showControls, std::function<void()> onEnd) override;
     int64_t wallSeconds() override;
 
-    // Sizes the window so the content area fills about 90% of the desktop's
-    // height, centres and shows it.
-    void fitWindowToContent(bool fullscreen);
+    // Shows the window at the remembered place when that lies on a display,
+    // else sized so the device's screen fills about 90% of the desktop's
+    // height and centred; then fullscreen if asked.
+    void fitWindowToContent(bool fullscreen, const std::optional<DesktopSettings::Place>& remembered = {});
+    bool isFullscreen() const;
+    // The window's place the last time it was a plain window (not
+    // fullscreen, maximised or minimised).
+    const std::optional<DesktopSettings::Place>& windowedPlace() const { return windowed_; }
     // The window's icon; decoding it waits until the first frame is up.
     void setIcon();
     void setFullscreen(bool on);
@@ -69,8 +83,14 @@ private:
     void onMouseDown(float px, float py);
     void onMouseMove(float px, float py);
     void onMouseUp(float px, float py);
+    void onWheel(const SDL_Event& e);
     void onKey(const SDL_Event& e);
+    // Tells the input method where the field is, so its candidates appear beside it.
+    void placeTextInput(const TextField& field);
     void setSuspended(bool suspended);
+    void noteWindowedPlace();
+    void onFinger(const SDL_TouchFingerEvent& e);
+    bool primaryFinger() const;
     void cancelTouch();
     bool toContent(float wx, float wy, float& cx, float& cy) const;
     // The 1-based button of the top alert under a content point (0: none); *id gets that alert.
@@ -84,23 +104,38 @@ private:
     MixerDevice mixer_;
     HttpClient http_;
 
+    std::optional<DesktopSettings::Place> windowed_;
     bool closeRequested_ = false;
     bool suspended_ = false;
     bool textInputOn_ = false;
+    // The focused field SDL's text input serves, and what an input method is composing for it.
+    Handle textInputFor_;
+    std::string composition_;
     bool escapeSkippedMovie_ = false;
     // The finger: a left press inside the content area until its release.
     bool touchDown_ = false;
     bool pressIgnored_ = false;  // began on the letterbox bars
+    // Fingers of a touch screen that are down. The first acts as the mouse
+    // (touch 1); each further one is a touch of its own (2, 3, ...).
+    struct Finger {
+        int64_t touch = 0, finger = 0;
+        int id = 0;
+        bool primary = false;
+        float lastX = 0, lastY = 0;
+    };
+    std::vector<Finger> fingers_;
     float lastX_ = 0, lastY_ = 0;
     // A press on an alert's button: answered when released over the same one.
     AlertId alertPressed_ = 0;
     int alertButton_ = 0;
     bool alertHover_ = false;
 
-    struct Movie {
+    // The movie in front of the game; its picture covers the window. Without
+    // a player (the file would not play) it ends at the next pump.
+    struct Playback {
         bool active = false;
-        uint64_t endsAt = 0;
-        std::string label;
+        std::unique_ptr<Movie> player;
+        uint64_t startedAt = 0;
         std::function<void()> onEnd;
     } movie_;
 };

@@ -30,7 +30,8 @@ void ensureImageInit() {
     if (!done) {
         done = true;
         // Done once on the event thread: the lazy start inside IMG_Load is not thread-safe.
-        if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) eng::log(std::string("image: PNG support missing: ") + IMG_GetError());
+        if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+            eng::logError(std::string("image: PNG support missing: ") + IMG_GetError());
     }
 }
 
@@ -182,7 +183,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
 Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made) {
     const bool rows = !d.rows.empty();
     if (!rows && !d.surface) {
-        eng::log("image: cannot load " + resolvedFile + ": " + d.error);
+        eng::logWarning("image: cannot load " + resolvedFile + ": " + d.error);
         if (made) SDL_DestroyTexture(made);
         return {};
     }
@@ -195,7 +196,8 @@ Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, 
     if (!made && !rows) return fromSurface(renderer_, d.surface);
     if (!made) made = newTexture(renderer_, format, w, h);
     if (!made) return {};
-    SDL_UpdateTexture(made, nullptr, rows ? d.rows.data() : d.surface->pixels, rows ? d.rows.pitch() : d.surface->pitch);
+    SDL_UpdateTexture(made, nullptr, rows ? d.rows.data() : d.surface->pixels,
+                      rows ? d.rows.pitch() : d.surface->pitch);
     Texture t;
     t.tex = made;
     t.w = w;
@@ -218,7 +220,8 @@ const Texture& TextureCache::image(const std::string& resolvedFile) {
                 b.pending.erase(resolvedFile);
             } else {
                 b.cv.wait(lock, [&] {
-                    return std::any_of(b.done.begin(), b.done.end(), [&](const auto& d) { return d.first == resolvedFile; });
+                    return std::any_of(b.done.begin(), b.done.end(),
+                                       [&](const auto& d) { return d.first == resolvedFile; });
                 });
                 lock.unlock();
                 collect();
@@ -304,7 +307,7 @@ void TextureCache::preload(const std::vector<std::string>& files) {
     // texture while the pixels are still on their way, then copies them in.
     struct Message {
         size_t i;
-        PngInfo size;                  // when `pixels` is empty
+        PngInfo size;  // when `pixels` is empty
         std::optional<Decoded> pixels;
     };
     std::mutex mu;
@@ -362,7 +365,7 @@ const Texture& TextureCache::text(uint64_t key, const std::string& text, bool bo
     if (!f) return e.t;
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = text.find('\n') == std::string::npos ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
-                                                           : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+                                                          : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
     e.t = fromSurface(renderer_, s);
     SDL_FreeSurface(s);
     return e.t;
