@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <ostream>
 
 #include "engine/system/platform.h"
@@ -38,10 +40,13 @@ CLI::Validator notAnOption() {
 CLI::Validator minutesRange() {
     return CLI::Validator(
         [](std::string& text) {
-            double v = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            // strtod, not from_chars: every toolchain the game builds with reads floating point with it.
+            char* end = nullptr;
+            double v = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
+                           ? -1
+                           : std::strtod(text.c_str(), &end);
             // Comparisons are false for NaN, which would run for ever.
-            bool ok = ec == std::errc() && end == text.data() + text.size() && v >= 0 && v <= 1440;
+            bool ok = end == text.c_str() + text.size() && v >= 0 && v <= 1440;
             return ok ? std::string() : "Value " + text + " is not a number from 0 to 1440";
         },
         "");
@@ -64,16 +69,17 @@ Parsed parseCommandLine(int argc, const char* const* argv, const std::string& ve
     auto* fullscreen = cli.add_flag("--fullscreen", opt.fullscreen, "Start in borderless fullscreen");
     auto* window = cli.add_flag("--window", opt.window, "Start in a window");
     fullscreen->excludes(window);
-    cli.add_option("--data-dir", opt.dataDir,
-                   "Where progress is kept (default: ~/.local/share/zubzubs; headless: a fresh temporary dir)")
-        ->check(notAnOption())
-        ->type_name("DIR");
-    cli.add_option("--seed", opt.seed, "Seed the random generator for a reproducible run")
-        ->transform(wholeNumber())
-        ->type_name("N");
-    cli.add_option("--device", opt.device, "Platform preset: " + presetNames())
-        ->check(notAnOption())
-        ->type_name("NAME");
+    auto* dataDir =
+        cli.add_option("--data-dir", opt.dataDir,
+                       "Where progress is kept (default: ~/.local/share/zubzubs; headless: a fresh temporary dir)")
+            ->check(notAnOption())
+            ->type_name("DIR");
+    auto* seed = cli.add_option("--seed", opt.seed, "Seed the random generator for a reproducible run")
+                     ->transform(wholeNumber())
+                     ->type_name("N");
+    auto* device = cli.add_option("--device", opt.device, "Platform preset: " + presetNames())
+                       ->check(notAnOption())
+                       ->type_name("NAME");
     cli.add_flag("--mute", opt.mute, "Silence the sound device (the game's own sound switch is untouched)");
     auto* v = cli.add_flag("-v,--verbose", verbose, "Also print what the game and its services log as they go");
     auto* q = cli.add_flag("-q,--quiet", quiet, "Print errors only");
@@ -102,6 +108,8 @@ Parsed parseCommandLine(int argc, const char* const* argv, const std::string& ve
                        ->check(notAnOption())
                        ->type_name("FILE");
     record->excludes(replay);
+    // A recording brings its own seed, device and progress, and its inputs are the player's.
+    for (CLI::Option* o : {seed, device, dataDir, autoplay}) replay->excludes(o);
 
     try {
         cli.parse(argc, argv);

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
 #include "app/automation_hooks.h"
 #include "app/command_line.h"
+#include "app/recording.h"
 #include "engine/backend/headless/automation.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/headless/temp_dir.h"
@@ -69,12 +71,22 @@ struct TempDataDir {
     ~TempDataDir() { eng::headless::removeTempDir(dir); }
 };
 
+// The inputs a recording holds, each at its frame; what the recording ends on is the state.
+using eng::headless::RecordingPlayer;
+
+void reportReplay(const Options& opt, const RecordingPlayer& player) {
+    eng::log("replay: " + opt.replay + " played to frame " + std::to_string(player.endFrame()));
+    if (player.failures())
+        eng::logWarning("replay: " + std::to_string(player.failures()) +
+                        " inputs found nothing to act on; this game has drifted from the recording");
+}
+
 void screenshotNeverReached(const Options& opt, uint64_t endedAtMs) {
     eng::logError("zubzubs: the run ended at " + std::to_string(endedAtMs) + " ms, before the screenshot at " +
                   std::to_string(opt.atMs) + " ms; " + opt.screenshot + " was not written");
 }
 
-int runHeadless(const Options& opt) {
+int runHeadless(const Options& opt, app::Recorder& recorder, std::optional<RecordingPlayer>& player) {
     eng::headless::HeadlessBackend backend;
     eng::setBackend(&backend);
 #ifdef ZZ_HAVE_SCREENSHOT
@@ -82,7 +94,7 @@ int runHeadless(const Options& opt) {
 #endif
 
     TempDataDir temp;
-    if (opt.dataDir.empty()) {
+    if (opt.dataDir.empty() && opt.replay.empty()) {
         temp.dir = eng::headless::makeTempDir("zubzubs-run");
         if (temp.dir.empty()) {
             std::cerr << "zubzubs: cannot make a temporary data dir\n";
@@ -91,7 +103,14 @@ int runHeadless(const Options& opt) {
         eng::setDocumentsDir(temp.dir);
     }
 
-    eng::headless::AutomationSession session(backend, app::automationHooks());
+    eng::headless::AppHooks hooks = app::automationHooks();
+    hooks.start = [&recorder] {
+        recorder.begin();
+        app::start();
+    };
+    // After each tick, where the bot plays: a replay's inputs of that moment.
+    if (player) hooks.autoplayTick = [&player] { player->play(eng::frameCount(), true); };
+    eng::headless::AutomationSession session(backend, hooks);
     if (!opt.screenshot.empty()) {
         if (!backend.canScreenshot())
             eng::logError("zubzubs: screenshots need the SDL renderer; none will be written");
@@ -99,6 +118,16 @@ int runHeadless(const Options& opt) {
             backend.requestScreenshot(opt.screenshot, opt.atMs);
     }
     session.setAutoplay(opt.autoplay);
+    if (player) {
+        session.setAutoplay(true);
+        session.startGame();
+        while (!session.finished() && !player->done(eng::frameCount())) {
+            backend.queue([&player] { player->play(eng::frameCount(), false); });
+            session.tick();
+        }
+        session.setAutoplay(false);
+        reportReplay(opt, *player);
+    }
 
     std::ifstream file;
     if (!opt.script.empty()) {
@@ -143,6 +172,7 @@ int runHeadless(const Options& opt) {
         }
         std::cout << result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
     }
+    recorder.end();
     int rc = 0;
     if (!opt.screenshot.empty() && backend.canScreenshot()) {
         if (backend.screenshotPending()) {
@@ -159,7 +189,7 @@ int runHeadless(const Options& opt) {
     return rc;
 }
 
-int runDesktop(const Options& opt) {
+int runDesktop(const Options& opt, app::Recorder& recorder, std::optional<RecordingPlayer>& player) {
 #ifdef ZZ_HAVE_DESKTOP
     eng::sdl::DesktopOptions desktop;
     desktop.fullscreen = opt.fullscreen;
@@ -173,13 +203,30 @@ int runDesktop(const Options& opt) {
         desktop.fastMinutes = std::max(0.0, std::atof(minutes));
         if (desktop.fastMinutes > 0) desktop.everyFrame = app::autoplayTick;
     }
-    return eng::sdl::runDesktop(desktop, [] {
+    if (player) {
+        desktop.inPump = [&player] { player->play(eng::frameCount(), false); };
+        desktop.everyFrame = [&player, &opt, done = false]() mutable {
+            player->play(eng::frameCount(), true);
+            if (!done && player->done(eng::frameCount())) {
+                done = true;
+                reportReplay(opt, *player);
+                eng::logWarning("replay: the recording is over; the game is yours");
+            }
+        };
+        desktop.playerInput = [&player] { return player->done(eng::frameCount()); };
+    }
+    int rc = eng::sdl::runDesktop(desktop, [&recorder] {
+        recorder.begin();
         app::configureDisplay(eng::platformInfo());
         app::start();
         eng::lifecycle().notify(eng::SystemEvent::Start);  // as the headless start-up does
     });
+    recorder.end();
+    return rc;
 #else
     (void)opt;
+    (void)recorder;
+    (void)player;
     std::cerr << "zubzubs: this build has no desktop backend; run it with --headless\n";
     return 1;
 #endif
@@ -229,7 +276,15 @@ int main(int argc, char** argv) {
     eng::setSeedOverride(opt.seed);
     if (opt.seed) eng::seedRandom(*opt.seed);
     TempDataDir temp;
-    if (!opt.dataDir.empty()) {
+    if (!opt.replay.empty()) {
+        // A replay plays on a copy of the progress it recorded, never on the player's own.
+        temp.dir = eng::headless::makeTempDir("zubzubs-replay");
+        if (temp.dir.empty()) {
+            std::cerr << "zubzubs: cannot make a temporary data dir\n";
+            return 1;
+        }
+        eng::setDocumentsDir(temp.dir);
+    } else if (!opt.dataDir.empty()) {
         std::error_code ec;
         fs::create_directories(opt.dataDir, ec);
         if (!fs::is_directory(opt.dataDir, ec)) {
@@ -241,8 +296,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    app::Recorder recorder;
+    if (!opt.record.empty() && !recorder.open(opt.record)) {
+        std::cerr << "zubzubs: cannot write the recording " << opt.record << "\n";
+        return 2;
+    }
+    std::optional<eng::headless::Recording> recording;
+    std::optional<RecordingPlayer> player;
+    if (!opt.replay.empty()) {
+        std::string why;
+        recording = app::loadRecording(opt.replay, eng::documentsDir(), &why);
+        if (!recording) {
+            std::cerr << "zubzubs: cannot replay " << opt.replay << ": " << why << "\n";
+            return 2;
+        }
+        player.emplace(*recording);
+    }
+
     try {
-        return opt.headless ? runHeadless(opt) : runDesktop(opt);
+        return opt.headless ? runHeadless(opt, recorder, player) : runDesktop(opt, recorder, player);
     } catch (const std::exception& e) {
         std::cerr << "zubzubs: " << e.what() << "\n";
         return 1;

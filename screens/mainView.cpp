@@ -5,18 +5,18 @@
 #include <optional>
 #include <string>
 
-#include "kernel/audio_channels.h"
-#include "kernel/RuntimeEnvironment.h"
-#include "kernel/globals.h"
-#include "progress/database.h"
-#include "services/iAds.h"
-#include "ui/autoscreen.h"
-#include "ui/ui.h"
-#include "kernel/screens.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/system/log.h"
 #include "engine/system/settings.h"
+#include "kernel/RuntimeEnvironment.h"
+#include "kernel/audio_channels.h"
+#include "kernel/globals.h"
+#include "kernel/screens.h"
+#include "progress/database.h"
+#include "services/iAds.h"
+#include "ui/autoscreen.h"
+#include "ui/ui.h"
 
 namespace mainView {
 namespace {
@@ -185,15 +185,14 @@ void new_() {
     s.fan[Help] = button("assets/main_help.png", "assets/main_help_1.png", small, settingsAt, clickThen([] {
                              if (screens::open("helpView")) leave();
                          }));
-    s.fan[Ranking] = button("assets/main_ranking.png", "assets/main_ranking_1.png", small, settingsAt,
-                            clickThen([] {
+    s.fan[Ranking] = button("assets/main_ranking.png", "assets/main_ranking_1.png", small, settingsAt, clickThen([] {
                                 if (screens::open("rankingView", {"main", 0})) leave();
                             }));
     s.fan[FreeApps] = button("assets/btn_freegame.png", "assets/btn_freegame_1.png", small, settingsAt,
                              clickThen([] { iAds::WallNet::AppWall::show(); }));
-    s.fan[Social] = button("assets/main_facebook.png", "assets/main_facebook_1.png", small, settingsAt, clickThen([] {
-                               eng::openURL(eng::setting("social.url", "https://www.facebook.com/zubzubsgame"));
-                           }));
+    s.fan[Social] =
+        button("assets/main_facebook.png", "assets/main_facebook_1.png", small, settingsAt,
+               clickThen([] { eng::openURL(eng::setting("social.url", "https://www.facebook.com/zubzubsgame")); }));
     s.fan[MoreGames] =
         button("assets/btn_moregames.png", "assets/btn_moregames_1.png", small, settingsAt, clickThen([] {
                    if (screens::open("moreGameView")) leave();

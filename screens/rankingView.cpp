@@ -69,6 +69,55 @@ float W() { return eng::display().contentWidth(); }
 float H() { return eng::display().contentHeight(); }
 eng::Handle owner() { return state().group.handle(); }
 
+// Drops what is not text: bytes outside UTF-8 and control characters.
+std::string printable(std::string_view in, bool& dropped) {
+    std::string out;
+    out.reserve(in.size());
+    size_t i = 0;
+    while (i < in.size()) {
+        const auto b0 = static_cast<unsigned char>(in[i]);
+        size_t len = b0 < 0x80                  ? 1
+                     : b0 >= 0xC2 && b0 <= 0xDF ? 2
+                     : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                     : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                                : 0;
+        bool ok = len > 0 && i + len <= in.size();
+        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
+        if (ok && len > 1) {
+            // Overlong forms, surrogates and code points past U+10FFFF.
+            const auto b1 = static_cast<unsigned char>(in[i + 1]);
+            ok = !(b0 == 0xE0 && b1 < 0xA0) && !(b0 == 0xED && b1 > 0x9F) && !(b0 == 0xF0 && b1 < 0x90) &&
+                 !(b0 == 0xF4 && b1 > 0x8F);
+        }
+        if (ok && len == 1 && (b0 < 0x20 || b0 == 0x7F)) ok = false;
+        if (!ok) {
+            dropped = true;
+            ++i;
+            continue;
+        }
+        out.append(in.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+// The first whole characters within 6 bytes, then "...", for a longer name.
+std::string cutName(const std::string& name) {
+    if (name.size() <= kNameBytes) return name;
+    size_t cut = kNameBytes;
+    // Back to the start of the character the cut would split.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + "...";
+}
+
+// A stored name as the list shows it: as recorded, or cut like a new entry
+// when the store holds more than an entry could.
+std::string listed(const std::string& stored) {
+    bool dropped = false;
+    std::string name = printable(stored, dropped);
+    return name.size() <= kNameBytes + 3 ? name : cutName(name);
+}
+
 eng::Text& text(eng::Group* g, const std::string& s, float x, float y, float size, eng::Color color) {
     eng::Text& t = eng::scene().newText(g, s, x, y, eng::Font::Bold, size);
     t.color = color;
@@ -114,7 +163,7 @@ void drawList() {
         if (eng::Text* p = t.get()) p->removeSelf();
     s.listTexts.clear();
     s.listShown.clear();
-    for (const auto& row : database::getScores().list) s.listShown.emplace_back(row.name, row.score);
+    for (const auto& row : database::getScores().list) s.listShown.emplace_back(listed(row.name), row.score);
     const float left = W() / 2 - 282.5f / 2 + 30, right = W() / 2 + 282.5f / 2 - 30;
     float y = 289.0f / 960 * H() - 40;
     for (const auto& [entry, points] : s.listShown) {
@@ -314,38 +363,6 @@ void buildAfterRun(double rawScore) {
     eng::timers().start(kStepMs, kSteps, countStep, owner());
 }
 
-// Drops what is not text: bytes outside UTF-8 and control characters.
-std::string printable(std::string_view in, bool& dropped) {
-    std::string out;
-    out.reserve(in.size());
-    size_t i = 0;
-    while (i < in.size()) {
-        const auto b0 = static_cast<unsigned char>(in[i]);
-        size_t len = b0 < 0x80                  ? 1
-                     : b0 >= 0xC2 && b0 <= 0xDF ? 2
-                     : b0 >= 0xE0 && b0 <= 0xEF ? 3
-                     : b0 >= 0xF0 && b0 <= 0xF4 ? 4
-                                                : 0;
-        bool ok = len > 0 && i + len <= in.size();
-        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
-        if (ok && len > 1) {
-            // Overlong forms, surrogates and code points past U+10FFFF.
-            const auto b1 = static_cast<unsigned char>(in[i + 1]);
-            ok = !(b0 == 0xE0 && b1 < 0xA0) && !(b0 == 0xED && b1 > 0x9F) && !(b0 == 0xF0 && b1 < 0x90) &&
-                 !(b0 == 0xF4 && b1 > 0x8F);
-        }
-        if (ok && len == 1 && (b0 < 0x20 || b0 == 0x7F)) ok = false;
-        if (!ok) {
-            dropped = true;
-            ++i;
-            continue;
-        }
-        out.append(in.substr(i, len));
-        i += len;
-    }
-    return out;
-}
-
 }  // namespace
 
 int64_t rewardFor(int64_t score) {
@@ -356,12 +373,7 @@ std::string entryName(std::string_view typed) {
     bool dropped = false;
     std::string name = printable(typed, dropped);
     if (dropped) eng::log("[rankingView] the name held characters that are not text; they are left out");
-    if (name.empty()) return "PLAYER";
-    if (name.size() <= kNameBytes) return name;
-    size_t cut = kNameBytes;
-    // Back to the start of the character the cut would split.
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    return name.substr(0, cut) + "...";
+    return name.empty() ? "PLAYER" : cutName(name);
 }
 
 void new_(const std::string& mode, double score) {

@@ -92,6 +92,7 @@ struct State {
     int top = 1;       // the list item at the top
     bool popupOpen = false;
     Drag drag;
+    float wheelRest = 0;  // a touchpad's fractions of a notch, not yet a step
     bool operator==(const State&) const = default;
 };
 State& state() {
@@ -422,6 +423,21 @@ void scroll(const eng::TouchEvent& ev) {
     placeItems(true);
 }
 
+// Each notch of the wheel is one step of the list, towards the bottom for a
+// turn towards the player; a drag under way keeps the list.
+bool turnWheel(const eng::WheelEvent& w) {
+    State& s = state();
+    if (!s.group.get()) return false;
+    if (s.drag.active) return true;
+    s.wheelRest += w.dy;
+    const int steps = static_cast<int>(std::trunc(s.wheelRest));
+    if (steps == 0) return true;
+    s.wheelRest -= static_cast<float>(steps);
+    s.top = std::clamp(s.top + steps, 1, kLastTop);
+    placeItems(true);
+    return true;
+}
+
 // ---------------------------------------------------------------- building
 
 void leave() {
@@ -531,6 +547,8 @@ void new_() {
     s.back = button(&g, "assets/shop_back.png", "assets/shop_back_1.png", 77, 78,
                     {97.0f / 640 * W(), 782.0f / 960 * H()}, 0, goBack);
     s.popupLayer = eng::scene().newGroup(&g);
+
+    eng::input().addWheelListener(turnWheel, g.handle());
 
     showStore();
     s.top = 1;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/engine.h"
 
@@ -29,11 +30,12 @@ void journalInput(std::string command) {
 }
 
 std::string journalNumber(float value) {
-    // The fewest digits that read back as the same float (at most 9 do).
+    // The fewest digits that read back as the same float (9 always do),
+    // written out plainly where that is possible: "300", not "3e+02".
     char buf[32];
     for (int digits = 1; digits <= 9; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value) break;
+        if (std::strtof(buf, nullptr) == value && (digits == 9 || !std::strchr(buf, 'e'))) break;
     }
     return buf;
 }

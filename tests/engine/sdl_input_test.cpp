@@ -211,6 +211,14 @@ TEST_F(SdlInputTest, TextFieldPastesOneLineAndWaitsForAnInputMethodsText) {
     key(SDL_KEYDOWN, SDLK_RETURN);
     pump();
     EXPECT_EQ(submitted, (std::vector<std::string>{"ab\xE6\x98\xA5"}));
+
+    // An open alert is modal: neither typing nor return reach the field beneath.
+    eng::showAlert("Attention!", "", {"OK"});
+    SDL_PushEvent(&commit);
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    pump();
+    EXPECT_EQ(f.text, "ab\xE6\x98\xA5");
+    EXPECT_EQ(submitted.size(), 1u);
 }
 
 TEST_F(SdlInputTest, AMovieEndsOnAClickOrEscapeWithoutTouchingTheGame) {

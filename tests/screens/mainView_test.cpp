@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "app/automation_hooks.h"
-#include "kernel/RuntimeEnvironment.h"
-#include "kernel/globals.h"
-#include "progress/database.h"
-#include "services/googleCall.h"
-#include "services/iAds.h"
 #include "engine/backend/headless/harness.h"
 #include "engine/engine.h"
 #include "game/gameView.h"
+#include "kernel/RuntimeEnvironment.h"
+#include "kernel/globals.h"
+#include "progress/database.h"
 #include "screens/mainView.h"
+#include "services/googleCall.h"
+#include "services/iAds.h"
 
 namespace {
 
@@ -96,12 +96,12 @@ TEST_F(MainView, DrawsTheButtonsInTheOrderTheyWereMade) {
     tapImage("assets/btn_music.png");  // the sound-off image shows, in the sound-on one's place
     tapImage("assets/main_setting.png");
     h.wait(400);
-    EXPECT_EQ(imagesInDrawingOrder(),
-              (std::vector<std::string>{"assets/main_bg.png", "assets/btn_movie.png", "assets/btn_music_1.png",
-                                        "assets/main_play.png", "assets/333_06.png", "assets/main_setting.png",
-                                        "assets/main_store.png", "assets/main_help.png", "assets/main_ranking.png",
-                                        "assets/btn_freegame.png", "assets/main_facebook.png",
-                                        "assets/btn_moregames.png"}));
+    EXPECT_EQ(
+        imagesInDrawingOrder(),
+        (std::vector<std::string>{"assets/main_bg.png", "assets/btn_movie.png", "assets/btn_music_1.png",
+                                  "assets/main_play.png", "assets/333_06.png", "assets/main_setting.png",
+                                  "assets/main_store.png", "assets/main_help.png", "assets/main_ranking.png",
+                                  "assets/btn_freegame.png", "assets/main_facebook.png", "assets/btn_moregames.png"}));
 }
 
 TEST_F(MainView, EveryButtonShowsItsPressedLookWhileHeld) {
@@ -174,15 +174,15 @@ TEST_F(MainView, TwoSettingsPressesWithinTheGuardChangeTheFanOnce) {
 TEST_F(MainView, OnAndroidTheMoreGamesButtonMovesButStaysHidden) {
     launch("android");
     ASSERT_TRUE(RE.isAndroid);
+    h.must("alert 2");  // the game-services sign-in question of a Google first launch
     tapImage("assets/main_setting.png");
     h.wait(400);
     for (size_t i = 0; i + 1 < kFan.size(); ++i) EXPECT_TRUE(shown(kFan[i])) << kFan[i];
     EXPECT_FALSE(shown("assets/btn_moregames.png"));
     // Hidden, yet at its unfolded place: a tap there reaches nothing of it.
-    h.logLines();
     h.tap(kFanX[4] / 640 * W(), 798 / 960.f * H());
-    auto lines = h.logLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[mainView] moreGameView is not built yet"), 0);
+    h.wait(100);
+    EXPECT_EQ(h.state()["screen"], "mainView");
 }
 
 TEST_F(MainView, ReturningShowsTheFanFolded) {

@@ -306,11 +306,9 @@ TEST_F(Results, EachButtonLeavesForItsScreen) {
     };
     launch();
     store({9, 9, 9, 9, 9});
-    // The shop's stand-in, so the button has a screen to go to.
-    screens::add("skillLevelUpView", [](const screens::Args&) { screens::setScreen("skillLevelUpView"); });
-    for (Case c : {Case{"assets/score_score.png", "skillLevelUpView", ""},
-                   Case{"assets/score_menu.png", "mainView", "click_main_menu"},
-                   Case{"assets/score_restart.png", "gameView", "click_play_again"}}) {
+    for (Case c : {Case{"assets/score_menu.png", "mainView", "click_main_menu"},
+                   Case{"assets/score_restart.png", "gameView", "click_play_again"},
+                   Case{"assets/score_score.png", "skillLevelUpView", ""}}) {
         SCOPED_TRACE(c.file);
         if (h.state()["screen"] != "mainView") screens::open("mainView");
         finishRun(1);
@@ -323,8 +321,8 @@ TEST_F(Results, EachButtonLeavesForItsScreen) {
         EXPECT_EQ(gameView::run().height, 0);
         if (!c.placement.empty()) EXPECT_EQ(requested(c.placement), 1);
         EXPECT_FALSE(shown("assets/score_reward.png"));
-        EXPECT_FALSE(shown("assets/shop_top.png"));
-        EXPECT_FALSE(shown("assets/shop_bg.png"));
+        EXPECT_FALSE(shown("assets/scores_list.png"));
+        EXPECT_TRUE(rankingView::atRest());
         if (c.next != std::string("gameView")) {
             auto p = plays();
             ASSERT_FALSE(p.empty());
@@ -356,6 +354,12 @@ TEST_F(Results, TheLeaderboardButtonSubmitsTheScoreAndShowsTheBoardWhileTheScree
 TEST_F(Results, TheMenuShowsTheListAndPaysNothing) {
     launch();
     store({300, 200});
+    // Names no entry could have made show cut, and never spill out of the list.
+    database::updateScores(std::string(50, 'L'), 500);
+    database::updateScores(
+        "\xFF"
+        "BAD",
+        400);
     h.must("tap-image assets/main_setting.png");
     h.wait(400);
     h.must("tap-image assets/main_ranking.png");
@@ -363,8 +367,11 @@ TEST_F(Results, TheMenuShowsTheListAndPaysNothing) {
     EXPECT_EQ(st["screen"], "rankingView");
     EXPECT_EQ(st["mode"], "main");
     EXPECT_TRUE(st["buttonsLive"]);
-    EXPECT_EQ(st["list"].size(), 2u);
-    EXPECT_TRUE(h.findText("300"));
+    EXPECT_EQ(st["list"], (nlohmann::json{{{"name", "LLLLLL..."}, {"score", 500}},
+                                          {{"name", "BAD"}, {"score", 400}},
+                                          {{"name", "OLD"}, {"score", 300}},
+                                          {{"name", "OLD"}, {"score", 200}}}));
+    EXPECT_TRUE(h.findText("LLLLLL..."));
     EXPECT_FALSE(shown("assets/main_bg.png"));
     for (const char* f : {"assets/score_restart.png", "assets/score_OPENFEINT.png", "assets/shop_top.png",
                           "assets/score_reward.png", "assets/rangking_light.png"})

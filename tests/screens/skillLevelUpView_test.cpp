@@ -176,6 +176,22 @@ TEST_F(Shop, DragsMoveTheListByItemsAndGlideToRest) {
     }
 }
 
+TEST_F(Shop, TheWheelStepsTheListByOneItemANotch) {
+    open();
+    struct Case {
+        const char* turn;  // `wheel DX DY`
+        int top;           // afterwards
+    };
+    for (Case c : {Case{"0 1", 2}, Case{"0 3", 5}, Case{"0 -1", 4}, Case{"0 0.5", 4}, Case{"0 0.5", 5},
+                   Case{"0 20", 12}, Case{"0 -30", 1}, Case{"2 0", 1}}) {
+        SCOPED_TRACE(c.turn);
+        EXPECT_TRUE(h.must(std::string("wheel ") + c.turn)["handled"]);
+        h.wait(600);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_NEAR(h.findImage("assets/UPGRADES.png")->at("y").get<float>(), restY(1, c.top), 0.01);
+    }
+}
+
 TEST_F(Shop, WhileTheFingerMovesTheListFollowsAndItsButtonsStayQuiet) {
     open([] { database::updateGolds(1000); });
     const std::string at = std::to_string(W() / 2 + 98) + " " + std::to_string(restY(2, 1) - 8);

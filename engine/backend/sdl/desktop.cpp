@@ -21,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/system/log.h"
+#include "engine/system/paths.h"
 
 namespace eng::sdl {
 namespace {
@@ -57,6 +58,21 @@ void logLibraryNoise(const std::string& text, bool verbose) {
         if (end > start) eng::log("  (library) " + text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+constexpr int kMaxTicksPerFrame = 6;
+constexpr uint64_t kMaxLagMs = 250;
+uint64_t tickMs(uint64_t tick) { return tick * 1000 / 60; }
+
+// F12: the window as it is now, into the data dir's screenshots folder.
+void saveWindowShot(SdlBackend& backend, uint64_t frame) {
+    std::filesystem::path dir = eng::documentsDir() / "screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::path file = dir / ("zubzubs-" + std::to_string(frame) + ".png");
+    // The player asked for it: say where it went, at a level a player sees.
+    if (backend.savePng(file.string()))
+        eng::logWarning("screenshot: wrote " + file.string() + " (frame " + std::to_string(frame) + ")");
 }
 
 bool envIs(const char* name, const char* value) {
@@ -133,24 +149,39 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
         const bool wantShot = !opt.screenshotPath.empty();
         const double periodMs = 1000.0 / frameRate(backend.window());
         const double perfToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-        const uint64_t startMs = SDL_GetTicks64();
         bool iconSet = false, shotTaken = false;
         const bool fast = opt.fastMinutes > 0;
         const uint64_t fastEndMs = fast ? static_cast<uint64_t>(opt.fastMinutes * 60000) : 0;
+        if (opt.inPump) backend.setPumpHook(opt.inPump);
+        if (opt.playerInput) backend.setPlayerInput(opt.playerInput);
         uint64_t ticks = 0;
+        // The game runs on whole 60 Hz ticks, as the headless build does, so a
+        // recording replays to the same state. The first is due at once.
+        uint64_t clockStart = SDL_GetTicks64() - tickMs(1);
         for (;;) {
             uint64_t frameStart = SDL_GetPerformanceCounter();
-            const uint64_t nowMs = fast ? ticks * 1000 / 60 : SDL_GetTicks64();
-            ++ticks;
-            eng::stepFrame(nowMs);
-            if (opt.everyFrame) opt.everyFrame();
-            if (backend.closeRequested() || eng::exitRequested() || (fast && nowMs >= fastEndMs)) break;
-            bool shotDue =
-                wantShot && SDL_GetTicks64() - startMs >= static_cast<uint64_t>(std::max(0, opt.screenshotAtMs));
+            const uint64_t wallMs = SDL_GetTicks64() - clockStart;
+            int ran = 0;
+            bool ending = false;
+            // A fast run takes one tick each time round, as fast as the machine draws.
+            while (ran < kMaxTicksPerFrame && (fast ? ran == 0 : tickMs(ticks + 1) <= wallMs)) {
+                ++ticks;
+                ++ran;
+                eng::stepFrame(tickMs(ticks));
+                if (opt.everyFrame) opt.everyFrame();
+                ending = backend.closeRequested() || eng::exitRequested() || (fast && tickMs(ticks) >= fastEndMs);
+                if (ending) break;
+            }
+            if (ending) break;
+            // Far behind (a stall, a debugger): the clock slips rather than rushing to catch up.
+            if (!fast && wallMs > tickMs(ticks) + kMaxLagMs) clockStart = SDL_GetTicks64() - tickMs(ticks);
+            const uint64_t nowMs = tickMs(ticks);
+            bool shotDue = wantShot && nowMs >= static_cast<uint64_t>(std::max(0, opt.screenshotAtMs));
             // A fast run draws one tick in six: the picture still changes, the clock runs ahead.
-            const bool drawThis = !fast || ticks % 6 == 0;
+            const bool drawThis = ran > 0 && (!fast || ticks % 6 == 0);
             if ((!backend.isMinimized() && drawThis) || shotDue) {
                 backend.draw();
+                if (backend.takeShotRequest()) saveWindowShot(backend, ticks);
                 if (shotDue) {
                     shotTaken = true;
                     rc = backend.savePng(opt.screenshotPath) ? 0 : 1;

@@ -14,8 +14,19 @@ namespace {
 // Cache keys of texts that belong to no display object.
 constexpr uint64_t kOverlayKey = 1ull << 63;
 constexpr uint64_t kFieldKey = 1ull << 62;
+constexpr uint64_t kCompositionKey = 1ull << 61;
+// A field shows at most this much of its end: enough for any field's width,
+// and never a text too wide to become one texture.
+constexpr size_t kFieldTailBytes = 256;
 
 uint64_t keyOf(Handle h) { return (static_cast<uint64_t>(h.index) << 32) | h.gen; }
+
+std::string visibleTail(const std::string& text) {
+    if (text.size() <= kFieldTailBytes) return text;
+    size_t from = text.size() - kFieldTailBytes;
+    while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) ++from;
+    return text.substr(from);
+}
 
 Uint8 u8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 SDL_Color toSdl(const Color& c, float alpha) { return {u8(c.r), u8(c.g), u8(c.b), u8(c.a * alpha)}; }
@@ -227,12 +238,17 @@ void SceneRenderer::drawTextField(const TextField& f, const Bounds& b, const Xfo
     painter_.boxOutline(b, focused ? 2 : 1, xf,
                         toSdl(focused ? Color{0.2f, 0.5f, 1, 1} : Color{0.55f, 0.55f, 0.6f, 1}, alpha));
     float pad = 5;
-    bool empty = f.text.empty();
-    const std::string& shown = empty ? f.placeholder : f.text;
-    float textW =
-        shown.empty() ? 0 : Fonts::get().measure(shown, false, f.fontSize, eng::display().pixelsPerUnit()).width;
+    const bool bold = f.font == Font::Bold;
+    auto widthOf = [&](const std::string& s) {
+        return s.empty() ? 0.0f : Fonts::get().measure(s, bold, f.fontSize, eng::display().pixelsPerUnit()).width;
+    };
+    // Text an input method has not committed yet follows the field's own, underlined.
+    const std::string composing = focused && state_ ? state_->composition : std::string();
+    bool empty = f.text.empty() && composing.empty();
+    const std::string shown = empty ? f.placeholder : visibleTail(f.text);
+    float textW = widthOf(shown), composeW = widthOf(composing);
     // Long text keeps its end in view, where the caret is.
-    float x = b.xMin + pad - std::max(0.0f, textW - (b.width() - 2 * pad));
+    float x = b.xMin + pad - std::max(0.0f, textW + composeW - (b.width() - 2 * pad));
     bool axisAligned = xf.b == 0 && xf.c == 0;
     if (axisAligned) {
         SDL_FPoint p0 = xf.apply(b.xMin, b.yMin), p1 = xf.apply(b.xMax, b.yMax);
@@ -241,9 +257,15 @@ void SceneRenderer::drawTextField(const TextField& f, const Bounds& b, const Xfo
         painter_.clip(&clip);
     }
     SDL_Color ink = empty ? toSdl({0.6f, 0.6f, 0.62f, 1}, alpha) : toSdl({0.08f, 0.08f, 0.1f, 1}, alpha);
-    label(keyOf(f.handle()) | kFieldKey, shown, false, f.fontSize, x, b.centerY(), 0, 0.5f, ink, xf);
+    label(keyOf(f.handle()) | kFieldKey, shown, bold, f.fontSize, x, b.centerY(), 0, 0.5f, ink, xf);
+    if (!composing.empty()) {
+        label(keyOf(f.handle()) | kCompositionKey, composing, bold, f.fontSize, x + textW, b.centerY(), 0, 0.5f, ink,
+              xf);
+        const float under = b.centerY() + f.fontSize * 0.6f;
+        painter_.box({x + textW, under, x + textW + composeW, under + 1}, xf, ink);
+    }
     if (focused && state_ && state_->caretVisible) {
-        float cx = empty ? x : x + textW + 1;
+        float cx = empty ? x : x + textW + composeW + 1;
         float ch = f.fontSize * 1.2f;
         painter_.box({cx, b.centerY() - ch / 2, cx + 1.5f, b.centerY() + ch / 2}, xf,
                      toSdl({0.1f, 0.3f, 0.9f, 1}, alpha));

@@ -18,6 +18,7 @@
 #include "engine/input/touch_router.h"
 #include "engine/native/native.h"
 #include "engine/native/text_field.h"
+#include "engine/system/input_journal.h"
 #include "engine/system/lifecycle.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
@@ -69,6 +70,33 @@ TextField* fieldAt(const Group& g, float x, float y) {
         }
     }
     return nullptr;
+}
+
+// What the player does, as opposed to what the window's own keys and the system do.
+bool isPlayerInput(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SDL_Keycode k = e.key.keysym.sym;
+            bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+            return k != SDLK_F11 && k != SDLK_F12 && !altEnter;
+        }
+        case SDL_WINDOWEVENT:
+            return e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        default: return false;
+    }
 }
 
 void eraseLastChar(std::string& s) {
@@ -256,6 +284,7 @@ bool SdlBackend::savePng(const std::string& path) {
 // ---- Events
 
 void SdlBackend::pumpEvents() {
+    if (pumpHook_) pumpHook_();
     TextField* focused = eng::focusedTextField();
     bool wantText = focused != nullptr;
     Handle wantFor = focused ? focused->handle() : Handle{};
@@ -315,6 +344,7 @@ bool SdlBackend::toContent(float wx, float wy, float& cx, float& cy) const {
 }
 
 void SdlBackend::handle(const SDL_Event& e) {
+    if (playerInput_ && isPlayerInput(e) && !playerInput_()) return;
     switch (e.type) {
         case SDL_QUIT: closeRequested_ = true; break;
         case SDL_WINDOWEVENT:
@@ -356,7 +386,8 @@ void SdlBackend::handle(const SDL_Event& e) {
         case SDL_KEYUP: onKey(e); break;
         case SDL_TEXTINPUT:
             composition_.clear();
-            if (TextField* f = eng::focusedTextField()) f->edit(f->text + e.text.text);
+            // An open alert is modal: the field beneath it takes nothing.
+            if (TextField* f = eng::focusedTextField(); f && eng::openAlerts().empty()) f->edit(f->text + e.text.text);
             break;
         case SDL_TEXTEDITING:
             // Shown in the field until the input method commits it as SDL_TEXTINPUT.
@@ -386,6 +417,7 @@ void SdlBackend::onMouseDown(float wx, float wy) {
         return;
     }
     if (TextField* f = fieldAt(eng::scene().stage(), cx, cy)) {
+        if (eng::inputJournalOn()) eng::journalInput("focus " + eng::journalNumber(cx) + " " + eng::journalNumber(cy));
         f->focus();
         return;
     }
@@ -519,6 +551,10 @@ void SdlBackend::onFinger(const SDL_TouchFingerEvent& e) {
 void SdlBackend::onKey(const SDL_Event& e) {
     bool down = e.type == SDL_KEYDOWN;
     SDL_Keycode k = e.key.keysym.sym;
+    if (k == SDLK_F12) {
+        if (down && !e.key.repeat) shotRequested_ = true;
+        return;
+    }
     if (down && (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
         if (!e.key.repeat) toggleFullscreen();
         return;
@@ -540,7 +576,7 @@ void SdlBackend::onKey(const SDL_Event& e) {
         return;
     }
     TextField* f = eng::focusedTextField();
-    if (!down || !f || movie_.active) return;
+    if (!down || !f || movie_.active || !eng::openAlerts().empty()) return;
     // While an input method composes, the keys are its own.
     if (!composition_.empty()) return;
     const Uint16 mod = e.key.keysym.mod;

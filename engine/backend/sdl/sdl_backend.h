@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/backend.h"
@@ -72,6 +73,12 @@ public:
     bool savePng(const std::string& path);
 
     bool closeRequested() const { return closeRequested_; }
+    // Runs at the start of every input pump, before the window's events.
+    void setPumpHook(std::function<void()> hook) { pumpHook_ = std::move(hook); }
+    // While the gate says false, the player's input is dropped (see DesktopOptions::playerInput).
+    void setPlayerInput(std::function<bool()> gate) { playerInput_ = std::move(gate); }
+    // F12 was pressed since the last call.
+    bool takeShotRequest() { return std::exchange(shotRequested_, false); }
     void setMuted(bool muted) { mixer_.setMuted(muted); }
     MixerDevice& mixer() { return mixer_; }
     SDL_Window* window() const { return window_; }
@@ -105,6 +112,9 @@ private:
     HttpClient http_;
 
     std::optional<DesktopSettings::Place> windowed_;
+    std::function<void()> pumpHook_;
+    std::function<bool()> playerInput_;
+    bool shotRequested_ = false;
     bool closeRequested_ = false;
     bool suspended_ = false;
     bool textInputOn_ = false;
