@@ -39,7 +39,8 @@ text_field() { sed -nE "s/.*\"$1\":\"([^\"]*)\".*/\1/p" <<<"$2" | head -n 1; }
 soak_one() {
   local seed="$1" table="$out/seed-$1.tsv" data="$out/data-$1"
   mkdir -p "$data"
-  export ASAN_OPTIONS="detect_leaks=1:log_path=$out/sanitizer-$seed:quarantine_size_mb=64"
+  # stdbuf preloads its own library ahead of the sanitizer runtime; that is harmless here.
+  export ASAN_OPTIONS="detect_leaks=1:log_path=$out/sanitizer-$seed:quarantine_size_mb=64:verify_asan_link_order=0"
   export UBSAN_OPTIONS="print_stacktrace=1:log_path=$out/sanitizer-$seed"
   # Answers must reach us line by line: a pipe would otherwise hold them back.
   coproc stdbuf -oL "$bin" --autoplay --minutes 0 --data-dir "$data" --script /dev/stdin 2>"$out/game-$seed.log"
