@@ -1,5 +1,5 @@
 # Thin wrapper over CMake. Every target first installs missing Debian packages.
-.PHONY: all deps build run test test-fast test-asan demo bench fuzz install uninstall clean format format-check
+.PHONY: all deps build run test test-fast test-asan demo bench fuzz soak install uninstall clean format format-check
 
 JOBS ?= $(shell nproc)
 # WERROR=ON turns warnings into errors (CI does).
@@ -37,8 +37,14 @@ bench: build
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS) --target safedata_fuzz png_fuzz version_reply_fuzz plist_fuzz
+	@cmake --build --preset fuzz -j $(JOBS) --target safedata_fuzz png_fuzz version_reply_fuzz plist_fuzz store_schema_fuzz
 	@bash scripts/fuzz.sh
+
+# Ten virtual hours of the bot per seed in the sanitizer build (SOAK_MINUTES, SOAK_SEEDS: see scripts/soak.sh).
+soak: deps
+	@cmake --preset asan $(CONFIGURE) >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target zubzubs
+	@bash scripts/soak.sh
 
 # PREFIX=DIR installs there (default /usr/local); DESTDIR=DIR stages the install, as packagers do.
 install: build

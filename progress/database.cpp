@@ -185,10 +185,10 @@ void write(Write w) {
         execWrite(w);
         return;
     }
-    // Later writes never overtake the kept ones.
+    // Later writes never overtake the kept ones; one that repeats the last kept one adds nothing.
     if (!s.pending.empty()) flushPending(0);
     if (!s.pending.empty()) {
-        s.pending.push_back(std::move(w));
+        if (!(s.pending.back() == w)) s.pending.push_back(std::move(w));
         return;
     }
     int rc = execWrite(w);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/system/float_text.h"
 #include "engine/system/json_depth.h"
 
 namespace SafeData {
@@ -43,7 +44,7 @@ std::optional<double> readDecimal(std::string_view s) {
     }
     if (i != s.size()) return std::nullopt;
     double out = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [ptr, ec] = eng::fromChars(s.data(), s.data() + s.size(), out);
     if (ec == std::errc::result_out_of_range) return negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
     if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
     return out;
@@ -173,7 +174,7 @@ std::string formatNumber(double n) {
     if (std::isnan(n)) return std::signbit(n) ? "-nan" : "nan";
     if (std::isinf(n)) return n < 0 ? "-inf" : "inf";
     char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::general, 14);
+    auto [ptr, ec] = eng::toCharsGeneral(buf, buf + sizeof buf, n, 14);
     return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
 }
 
@@ -202,7 +203,7 @@ std::string encodeKey(const Key& key) {
         // "inf" would not read back as a number; this does.
         if (std::isinf(n)) return n > 0 ? "1e999" : "-1e999";
         char buf[64];
-        auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, n);
+        auto [ptr, ec] = eng::toChars(buf, buf + sizeof buf, n);
         return ec == std::errc() ? std::string(buf, ptr) : formatNumber(n);
     }
     if (key.isText()) return readsAsNumber(key.text()) ? "#" + key.text() : key.text();

@@ -40,6 +40,13 @@ State& state() {
     return s;
 }
 
+// The notice that progress is not kept shows once a session, not at every visit.
+constexpr uint32_t kNoticeMs = 4000, kNoticeFadeMs = 500;
+bool& noticeShown() {
+    static bool shown = false;
+    return shown;
+}
+
 float W() { return eng::display().contentWidth(); }
 float H() { return eng::display().contentHeight(); }
 
@@ -63,6 +70,34 @@ ui::Button& button(const char* src, const char* over, Size size, eng::Point at, 
         if (e.phase == ui::ButtonPhase::Release) onRelease();
     };
     return ui::newButton(state().group.get(), std::move(o));
+}
+
+// "Progress can't be saved this time": a few seconds over the foot of the
+// menu, drawn only, so every touch goes through to what lies beneath.
+void showUnsavedNotice(eng::Group& g) {
+    const std::string why = database::unavailableReason();
+    if (why.empty() || noticeShown()) return;
+    noticeShown() = true;
+    eng::logWarning("[mainView] Progress can't be saved this time: " + why);
+    eng::Group& notice = eng::scene().newGroup(&g);
+    eng::Rect& back = eng::scene().newRect(&notice, W() / 2, H() - 34, W() - 16, 30);
+    back.fill = {0.05f, 0.08f, 0.16f, 0.85f};
+    eng::Text& text = eng::scene().newText(&notice, "Progress can't be saved this time: see the log", W() / 2, H() - 34,
+                                           eng::Font::Bold, 11);
+    text.color = {1, 1, 1, 1};
+    eng::timers().after(
+        kNoticeMs,
+        [h = notice.handle(), owner = g.handle()] {
+            eng::TweenSpec fade;
+            fade.alpha = 0;
+            fade.timeMs = kNoticeFadeMs;
+            fade.owner = owner;
+            fade.onComplete = [h] {
+                if (auto* n = eng::scene().resolve(h)) n->removeSelf();
+            };
+            eng::tweens().to(h, std::move(fade));
+        },
+        g.handle());
 }
 
 // Menu-type screens build the next screen first, then remove their own group.
@@ -146,7 +181,7 @@ void play() {
 }  // namespace
 
 void new_() {
-    reset();
+    state() = State{};
     State& s = state();
     // Whatever the sound setting: switched off, the volumes are still 0.
     channels::startMenuMusic();
@@ -200,12 +235,16 @@ void new_() {
 
     showSoundSwitch(database::getSoundControl().state == "on");
     for (auto& f : s.fan) f->isVisible = false;
+    showUnsavedNotice(g);
 
     screens::setScreen("mainView");
 }
 
-void reset() { state() = State{}; }
+void reset() {
+    state() = State{};
+    noticeShown() = false;
+}
 
-bool atRest() { return state() == State{}; }
+bool atRest() { return state() == State{} && !noticeShown(); }
 
 }  // namespace mainView

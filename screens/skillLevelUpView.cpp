@@ -14,6 +14,7 @@
 #include "kernel/audio_channels.h"
 #include "kernel/screens.h"
 #include "progress/database.h"
+#include "services/iAds.h"
 #include "ui/autoscreen.h"
 #include "ui/ui.h"
 
@@ -240,12 +241,10 @@ void openPopup() {
     ui::Button& free = button(layer, "assets/btn_skillfree.png", "assets/btn_skillfree_1.png", 163, 37,
                               onFrame(frameAt, kFreeGoldOnFrame), 0, [] {
                                   channels::click();
-                                  // The offer wall's network is never started: asking shows nothing.
-                                  eng::log("[skillLevelUpView] OfferNet's offer wall is not built yet");
+                                  iAds::OfferNet::OfferWall::show();
                               });
     free.rotation = kTilt;
-    // OfferNet's switch starts on and nothing turns it off.
-    free.isVisible = true;
+    free.isVisible = iAds::OfferNet::activate();
     button(layer, "assets/btn_x.png", "assets/btn_x_1.png", 32, 32, onFrame(frameAt, kCloseOnFrame), 0, closePopup);
 }
 

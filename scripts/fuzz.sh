@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-20}"
-for target in safedata_fuzz png_fuzz version_reply_fuzz plist_fuzz; do
+for target in safedata_fuzz png_fuzz version_reply_fuzz plist_fuzz store_schema_fuzz; do
   bin="build-fuzz/fuzz/$target"
   if [ ! -x "$bin" ]; then
     echo "zubzubs: $bin is missing; build it with: cmake --preset fuzz && cmake --build --preset fuzz" >&2

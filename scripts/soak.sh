@@ -62,6 +62,11 @@ soak_one() {
       return
     fi
     done=$(( done + step ))
+    # The headless records of logs and sounds grow until read: read them, as a test would.
+    if ! ask "dump log" || ! ask "dump audio"; then
+      echo "died after minute $done" >"$out/seed-$seed.end"
+      return
+    fi
     local rss
     rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
     ask "dump state" || { echo "died after minute $done" >"$out/seed-$seed.end"; return; }

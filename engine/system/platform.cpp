@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/system/float_text.h"
+
 namespace eng {
 namespace {
 
@@ -10,6 +12,15 @@ namespace {
 PlatformInfo desktop() {
     PlatformInfo p;
     p.store = "desktop";
+    return p;
+}
+
+// The browser: a store of its own like the desktop's, and the desktop's
+// display set-up (the model), for a canvas of any shape.
+PlatformInfo web() {
+    PlatformInfo p;
+    p.platform = "Web";
+    p.store = "web";
     return p;
 }
 
@@ -42,6 +53,7 @@ struct Preset {
 
 const Preset kPresets[] = {
     {"desktop", [] { return desktop(); }},
+    {"web", [] { return web(); }},
     {"android", [] { return android("Nexus 5", "google"); }},
     {"google", [] { return android("Nexus 5", "google"); }},
     {"kindle", [] { return android("KFTHWI", "amazon"); }},
@@ -62,7 +74,7 @@ const Preset kPresets[] = {
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = eng::fromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 

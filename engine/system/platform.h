@@ -18,7 +18,7 @@ struct PlatformInfo {
     int pixelW = 640, pixelH = 960;          // the physical screen in device pixels
 };
 
-// Presets: desktop, android, google, kindle, nook, samsung, iphone,
+// Presets: desktop, web, android, google, kindle, nook, samsung, iphone,
 // iphone-tall, ipad, ios-simulator. nullopt for an unknown name.
 std::optional<PlatformInfo> platformPreset(std::string_view name);
 std::vector<std::string> platformPresetNames();

@@ -5,6 +5,9 @@
 #include <stdlib.h>  // mkstemp, mkdtemp
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -36,7 +39,8 @@ std::vector<char> cString(const std::string& s) {
 }  // namespace
 
 bool readRegularFile(const std::filesystem::path& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO in the file's place must not hold the caller up; it fails the check below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -111,12 +115,30 @@ std::filesystem::path makeUniqueTempDir(const std::string& prefix) {
 
 namespace eng {
 
+#ifdef __EMSCRIPTEN__
+// The page's files lie at the root of its file system; under Node, beside the script.
+EM_JS(char*, zz_script_dir, (), {
+    var dir = typeof ENVIRONMENT_IS_NODE !== 'undefined' && ENVIRONMENT_IS_NODE ? scriptDirectory : '/';
+    var n = lengthBytesUTF8(dir) + 1;
+    var p = _malloc(n);
+    stringToUTF8(dir, p, n);
+    return p;
+});
+
+std::filesystem::path executableDir() {
+    char* dir = zz_script_dir();
+    std::filesystem::path out = dir ? std::filesystem::path(dir).lexically_normal() : std::filesystem::path();
+    free(dir);
+    return out;
+}
+#else
 std::filesystem::path executableDir() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     return exe.parent_path();
 }
+#endif
 
 std::filesystem::path accountHomeDir() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);

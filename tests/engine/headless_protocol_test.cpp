@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,19 @@ TEST(HeadlessProtocol, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
     // The status is checked; an empty body is allowed.
     EXPECT_TRUE(isOk(h.run("http-reply https://x 204")));
     EXPECT_TRUE(isOk(h.run("wait 10")));
+}
+
+TEST(HeadlessProtocol, AStreamedLinePastTheCapIsCutWhileRead) {
+    Harness h;
+    std::istringstream in(std::string(3 << 20, 'x') + "\nwait 10\n");
+    std::ostringstream out;
+    h.session().runStream(in, out);
+    std::istringstream answers(out.str());
+    std::string first, second;
+    std::getline(answers, first);
+    std::getline(answers, second);
+    EXPECT_EQ(errorOf(json::parse(first)), "line too long");
+    EXPECT_TRUE(json::parse(second).value("ok", false));
 }
 
 TEST(HeadlessProtocol, UsageErrorsNameTheCommandsShape) {

@@ -31,7 +31,9 @@ protected:
         h.logLines();
         const double height = run().height;
         for (const auto& ref : run().field.nodes())
-            if (game::Node* n = ref.get()) EXPECT_FALSE(touch(*n));
+            if (game::Node* n = ref.get()) {
+                EXPECT_FALSE(touch(*n));
+            }
         h.must("tap-image assets/game_pause.png");
         h.must("suspend");
         h.must("resume");

@@ -70,8 +70,12 @@ TEST_P(WindowTable, ContentLandsInTheDevicesScreenInsideTheWindow) {
     EXPECT_NEAR(vp.offsetY, c.offsetY, 1e-2);
     // A press on the bars is no touch; the content's corner still is.
     float cx = 0, cy = 0;
-    if (c.offsetX >= 1) EXPECT_FALSE(eng::display().pixelToContent(vp, c.offsetX / 2, float(c.windowH) / 2, cx, cy));
-    if (c.offsetY >= 1) EXPECT_FALSE(eng::display().pixelToContent(vp, float(c.windowW) / 2, c.offsetY / 2, cx, cy));
+    if (c.offsetX >= 1) {
+        EXPECT_FALSE(eng::display().pixelToContent(vp, c.offsetX / 2, float(c.windowH) / 2, cx, cy));
+    }
+    if (c.offsetY >= 1) {
+        EXPECT_FALSE(eng::display().pixelToContent(vp, float(c.windowW) / 2, c.offsetY / 2, cx, cy));
+    }
     EXPECT_TRUE(eng::display().pixelToContent(vp, c.offsetX + 1, c.offsetY + 1, cx, cy));
 }
 

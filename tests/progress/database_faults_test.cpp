@@ -184,7 +184,9 @@ protected:
     }
     // Another program takes the write lock and keeps it.
     void lock() {
-        if (!other) ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
+        if (!other) {
+            ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
+        }
         ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     void unlock() { sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr); }
@@ -340,7 +342,9 @@ TEST_F(DatabaseFaultsTest, ReadOnlyPlacesKeepTheFileAsItIs) {
             return std::string();
         });
         ::chmod(dir().c_str(), 0700);
-        if (exitCode == kCannotDropRoot) GTEST_SKIP() << "cannot drop root here";
+        if (exitCode == kCannotDropRoot) {
+            GTEST_SKIP() << "cannot drop root here";
+        }
         EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(readBytes(dbFile()), bytes);
         ::chmod(dbFile().c_str(), 0644);

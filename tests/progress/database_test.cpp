@@ -5,9 +5,9 @@
 
 namespace {
 
+using nlohmann::json;
 using progress_test::ProgressTest;
 using progress_test::sql;
-using nlohmann::json;
 
 class DatabaseTest : public ProgressTest {
 protected:
@@ -115,10 +115,10 @@ struct PruneCase {
 
 TEST_F(DatabaseTest, TopFiveRecordingAndPruning) {
     const PruneCase cases[] = {
-        {{100, 90, 80, 70, 60}, 60, {100, 90, 80, 70, 60}, 5},  // equal to the fifth: not recorded
-        {{100, 90, 80, 70, 60}, 61, {100, 90, 80, 70, 61}, 5},  // enters; 60 goes at the next reading
+        {{100, 90, 80, 70, 60}, 60, {100, 90, 80, 70, 60}, 5},      // equal to the fifth: not recorded
+        {{100, 90, 80, 70, 60}, 61, {100, 90, 80, 70, 61}, 5},      // enters; 60 goes at the next reading
         {{100, 90, 80, 70, 70, 70}, 10, {100, 90, 80, 70, 70}, 6},  // ties with the fifth stay
-        {{50}, 0, {50, 0}, 2},                                   // fewer than five: anything goes in
+        {{50}, 0, {50, 0}, 2},                                      // fewer than five: anything goes in
         {{}, 7, {7}, 1},
     };
     for (const auto& c : cases) {

@@ -15,10 +15,10 @@ TEST(SafeDataKeys, TheNumberTest) {
         std::optional<double> number;
     };
     const Case cases[] = {
-        {"10", 10},       {" 10\t", 10},  {"-1.5e3", -1500}, {"+.5", 0.5}, {"7.", 7},     {"0x1F", 31},
-        {" 0X10 ", 16},   {"-0x10", -16}, {"1E+2", 100},     {"#10", {}},  {"#tag", {}},  {"", {}},
-        {" ", {}},        {"1e", {}},     {"0x", {}},        {"0x1.8", {}}, {"1.2.3", {}}, {"inf", {}},
-        {"nan", {}},      {"12abc", {}},  {"1 2", {}},       {"+-1", {}},  {".", {}},     {"0xg", {}},
+        {"10", 10},     {" 10\t", 10},  {"-1.5e3", -1500}, {"+.5", 0.5},  {"7.", 7},     {"0x1F", 31},
+        {" 0X10 ", 16}, {"-0x10", -16}, {"1E+2", 100},     {"#10", {}},   {"#tag", {}},  {"", {}},
+        {" ", {}},      {"1e", {}},     {"0x", {}},        {"0x1.8", {}}, {"1.2.3", {}}, {"inf", {}},
+        {"nan", {}},    {"12abc", {}},  {"1 2", {}},       {"+-1", {}},   {".", {}},     {"0xg", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -34,9 +34,9 @@ TEST(SafeDataKeys, WrittenFormsRoundTrip) {
         Key readBack;
     };
     const Case cases[] = {
-        {"10", "#10", "10"},          // a text that reads as a number keeps its kind
-        {10, "10", 10},               // a number key comes back a number
-        {"#tag", "#tag", "tag"},      // not a number: written as is, read without its "#"
+        {"10", "#10", "10"},      // a text that reads as a number keeps its kind
+        {10, "10", 10},           // a number key comes back a number
+        {"#tag", "#tag", "tag"},  // not a number: written as is, read without its "#"
         {"tag", "tag", "tag"},
         {" 7 ", "# 7 ", " 7 "},
         {"0x10", "#0x10", "0x10"},
@@ -87,11 +87,12 @@ TEST(SafeDataCodec, EncodingLeavesOutWhatIsNotData) {
 }
 
 TEST(SafeDataCodec, DecodingAndBlanking) {
-    const char* text = R"({"s":"x","n":2.5,"b":true,"z":null,"#1":"one","1":"num","r":{"a":"y","f":false,"g":[4,"w"]}})";
+    const char* text =
+        R"({"s":"x","n":2.5,"b":true,"z":null,"#1":"one","1":"num","r":{"a":"y","f":false,"g":[4,"w"]}})";
     auto plain = decodeData(text, false);
     ASSERT_TRUE(plain);
-    Record want{{"s", "x"}, {"n", 2.5}, {"b", true}, {"1", "one"}, {1, "num"},
-                {"r", Record{{"a", "y"}, {"f", false}, {"g", Record{{1, 4}, {2, "w"}}}}}};
+    Record want{{"s", "x"},   {"n", 2.5}, {"b", true},
+                {"1", "one"}, {1, "num"}, {"r", Record{{"a", "y"}, {"f", false}, {"g", Record{{1, 4}, {2, "w"}}}}}};
     EXPECT_EQ(*plain, want);
 
     auto blanked = decodeData(text, true);
@@ -112,7 +113,8 @@ TEST(SafeDataCodec, OnlyShallowJsonObjectsDecode) {
 TEST(SafeDataHash, HmacIsLowercaseHexSha512) {
     // RFC 4231, test case 2.
     EXPECT_EQ(hmacHex("Jefe", "what do ya want for nothing?"),
-              "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea2505549758bf75c05a994a6d034f65f8f0e6fdcaeab1a34d4a6b4b636e070a38bce737");
+              "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea2505549758bf75c05a994a6d034f65f8f0e6fdcaeab1a3"
+              "4d4a6b4b636e070a38bce737");
     EXPECT_EQ(hmacHex("id", "").size(), 128u);
     EXPECT_TRUE(sameText("abc", "abc"));
     EXPECT_FALSE(sameText("abc", "abd"));

@@ -319,7 +319,9 @@ TEST_F(Results, EachButtonLeavesForItsScreen) {
         h.must("tap-image " + std::string(c.file));
         EXPECT_EQ(h.state()["screen"], c.next);
         EXPECT_EQ(gameView::run().height, 0);
-        if (!c.placement.empty()) EXPECT_EQ(requested(c.placement), 1);
+        if (!c.placement.empty()) {
+            EXPECT_EQ(requested(c.placement), 1);
+        }
         EXPECT_FALSE(shown("assets/score_reward.png"));
         EXPECT_FALSE(shown("assets/scores_list.png"));
         EXPECT_TRUE(rankingView::atRest());

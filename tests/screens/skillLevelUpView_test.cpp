@@ -338,6 +338,8 @@ TEST_F(Shop, ThePopupOpensOnceAndTheListStillSells) {
     ASSERT_TRUE(close);
     EXPECT_EQ((*close)["w"], 32);
 
+    h.tapImage("assets/btn_skillfree.png");  // the offer wall's network never starts: nothing shows
+    EXPECT_TRUE(popup());
     tapButtonOf(2);  // short again: still one popup
     EXPECT_EQ(h.findAllImages("assets/enough Shell.png").size(), 1u);
     h.tapImage("assets/shop_back.png");  // Back is off meanwhile

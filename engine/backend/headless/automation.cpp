@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/native/text_field.h"
+#include "engine/system/float_text.h"
 #include "engine/system/input_journal.h"
 #include "engine/system/json_depth.h"
 #include "engine/system/log.h"
@@ -62,6 +63,23 @@ nlohmann::json parseJson(std::string_view text, const char* what) {
 
 uint64_t tickTimeMs(uint64_t frame) { return frame * 1000 / 60; }
 
+// One line of the input, of which at most one byte past the cap is kept: a
+// longer line is read to its end but costs no more memory than the cap. False
+// at the end of the input.
+bool readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!buf) return false;
+    bool any = false;
+    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() <= kMaxLine) line.push_back(static_cast<char>(c));
+    }
+    in.setstate(std::ios::eofbit);
+    return any;
+}
+
 }  // namespace
 
 // The words of one command line.
@@ -99,7 +117,7 @@ struct AutomationSession::Args {
     float number() {
         std::string_view w = word();
         float v = 0;
-        auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        auto [p, ec] = eng::fromChars(w.data(), w.data() + w.size(), v);
         if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(v)) fail();
         return v;
     }
@@ -214,7 +232,7 @@ std::string AutomationSession::answer(std::string_view line) {
 
 void AutomationSession::runStream(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!finished_ && std::getline(in, line)) {
+    while (!finished_ && readLine(in, line)) {
         std::string_view t = trim(line);
         if (t.empty() || t.front() == '#') continue;
         out << answer(line) << '\n';

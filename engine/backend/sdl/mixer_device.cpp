@@ -14,6 +14,13 @@ namespace {
 constexpr int kChannels = 32;
 // Files above this decode in the background (a track takes tens of ms).
 constexpr uintmax_t kBackgroundBytes = 64 * 1024;
+#ifdef __EMSCRIPTEN__
+// No threads in the browser: a long track decodes when a play waits for it,
+// one a frame from the second frame on (update()), never before the first.
+constexpr auto kDecodeLaunch = std::launch::deferred;
+#else
+constexpr auto kDecodeLaunch = std::launch::async;
+#endif
 
 bool validChannel(int ch) { return ch >= 1 && ch <= kChannels; }
 }  // namespace
@@ -70,7 +77,7 @@ int MixerDevice::load(const std::string& path, uint32_t& durationMs) {
             Mix_FreeMusic(m);
             if (seconds > 0) {
                 durationMs = static_cast<uint32_t>(std::lround(seconds * 1000));
-                s.decoding = std::async(std::launch::async, [path] {
+                s.decoding = std::async(kDecodeLaunch, [path] {
                     Mix_Chunk* c = Mix_LoadWAV(path.c_str());
                     SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
                     return c;
@@ -118,6 +125,18 @@ void MixerDevice::play(int soundId, int channel, int loops) {
 }
 
 void MixerDevice::update() {
+#ifdef __EMSCRIPTEN__
+    if (updates_++ > 0) {
+        for (const Waiting& w : waiting_) {
+            if (w.soundId < 0) continue;
+            Sound& s = sounds_[static_cast<size_t>(w.soundId)];
+            if (!s.decoding.valid()) continue;
+            s.chunk = s.decoding.get();
+            if (!s.chunk) eng::logWarning("audio: cannot decode " + s.path);
+            break;
+        }
+    }
+#endif
     for (int ch = 1; ch <= kChannels; ++ch) {
         Waiting& w = waiting_[ch - 1];
         if (w.soundId < 0) continue;

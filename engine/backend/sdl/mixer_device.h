@@ -51,6 +51,9 @@ private:
     int frequency_ = 44100, channels_ = 2, bytesPerSample_ = 2;
     std::vector<Sound> sounds_;
     Waiting waiting_[32];
+#ifdef __EMSCRIPTEN__
+    int updates_ = 0;
+#endif
 };
 
 }  // namespace eng::sdl

@@ -49,7 +49,7 @@ SDL_Texture* newTexture(SDL_Renderer* r, Uint32 format, int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, getenv("ZZ_NEAREST") ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return t;
 }
@@ -62,7 +62,7 @@ Texture fromSurface(SDL_Renderer* r, SDL_Surface* s) {
         t.w = s->w;
         t.h = s->h;
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t.tex, getenv("ZZ_NEAREST") ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return t;
 }
@@ -135,7 +135,7 @@ TextureCache::~TextureCache() {
             background_->todo.clear();
         }
         background_->cv.notify_all();
-        background_->thread.join();
+        if (background_->thread.joinable()) background_->thread.join();
     }
     for (auto& [file, t] : images_)
         if (t.tex) SDL_DestroyTexture(t.tex);
@@ -235,6 +235,10 @@ const Texture& TextureCache::image(const std::string& resolvedFile) {
 
 void TextureCache::prefetch(const std::vector<std::string>& files) {
     if (files.empty()) return;
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: collect() decodes the queue a little each frame.
+    if (!background_) background_ = std::make_unique<Background>();
+#else
     if (!background_) {
         background_ = std::make_unique<Background>();
         background_->thread = std::thread([this, &b = *background_] {
@@ -254,6 +258,7 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
             SDL_TLSCleanup();
         });
     }
+#endif
     {
         std::lock_guard<std::mutex> lock(background_->mu);
         for (const auto& f : files)
@@ -264,6 +269,15 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
 
 void TextureCache::collect() {
     if (!background_) return;
+#ifdef __EMSCRIPTEN__
+    // The work of the thread the browser does not have, a few milliseconds a frame.
+    for (const uint64_t start = SDL_GetTicks64(); !background_->todo.empty() && SDL_GetTicks64() - start < 4;) {
+        std::string file = std::move(background_->todo.front());
+        background_->todo.pop_front();
+        Decoded d = decode(file, nullptr);
+        background_->done.emplace_back(std::move(file), std::move(d));
+    }
+#endif
     std::vector<std::pair<std::string, Decoded>> done;
     {
         std::lock_guard<std::mutex> lock(background_->mu);
@@ -326,10 +340,16 @@ void TextureCache::preload(const std::vector<std::string>& files) {
         }
         SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
     };
+    std::vector<std::thread> pool;
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: this thread decodes them all, then makes their textures.
+    (void)worker;
+    for (size_t i = 0; i < bySize.size(); ++i) post({i, {}, decode(bySize[i].second, nullptr)});
+#else
     // More threads only queue for the address space lock as they fault in fresh memory.
     size_t threads = std::min<size_t>({bySize.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
-    std::vector<std::thread> pool;
     for (size_t i = 0; i < threads; ++i) pool.emplace_back(worker);
+#endif
     std::vector<SDL_Texture*> made(bySize.size(), nullptr);
     for (size_t done = 0; done < bySize.size();) {
         std::vector<Message> batch;

@@ -1,0 +1,35 @@
+# cmake -DNATIVE=<native build> -DSOURCE=<source tree> -DOUT=<web build> -P WebData.cmake
+# OUT/assets, OUT/music: the native build's own (Node reads them in place);
+# OUT/page: what the page downloads. The page's device draws the "@2x"
+# pictures, so it gets those and the pictures that have no such variant;
+# the movie stays out (the page has no movie player).
+foreach(dir assets music)
+  if(NOT EXISTS ${OUT}/${dir})
+    file(CREATE_LINK ${NATIVE}/${dir} ${OUT}/${dir} SYMBOLIC)
+  endif()
+endforeach()
+file(COPY ${NATIVE}/Info.plist DESTINATION ${OUT})
+file(COPY ${SOURCE}/config/settings.json DESTINATION ${OUT}/config)
+
+set(page ${OUT}/page)
+file(REMOVE_RECURSE ${page})
+file(MAKE_DIRECTORY ${page}/assets ${page}/music ${page}/config)
+file(GLOB pictures RELATIVE ${NATIVE}/assets ${NATIVE}/assets/*)
+foreach(f ${pictures})
+  if(f MATCHES "@0\\.5x\\.")
+    continue()
+  endif()
+  string(REGEX REPLACE "(\\.[^.]*)$" "@2x\\1" doubled "${f}")
+  if(NOT f MATCHES "@2x\\." AND EXISTS ${NATIVE}/assets/${doubled})
+    continue()
+  endif()
+  file(COPY ${NATIVE}/assets/${f} DESTINATION ${page}/assets)
+endforeach()
+file(GLOB sounds ${NATIVE}/music/*)
+list(FILTER sounds EXCLUDE REGEX "\\.(mov|mp4|m4v)$")
+file(COPY ${sounds} DESTINATION ${page}/music)
+file(COPY ${NATIVE}/Info.plist DESTINATION ${page})
+file(COPY ${SOURCE}/config/settings.json DESTINATION ${page}/config)
+# The system font, where the SDL backend looks for it.
+file(COPY /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+  DESTINATION ${page}/usr/share/fonts/truetype/dejavu)
