@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "engine/engine.h"
+#include "engine/native/native.h"
 #include "engine/native/text_field.h"
 #include "engine/system/clock.h"
 #include "game/runState.h"
@@ -178,6 +179,22 @@ void inRun() {
 
 }  // namespace
 
+namespace {
+// An open alert blocks the screen beneath, as for a player: the bot answers it
+// the way that keeps playing (stay in the game, ask again later, decline).
+bool answerAlert() {
+    const auto& alerts = eng::openAlerts();
+    if (alerts.empty()) return false;
+    const eng::Alert& top = alerts.back();
+    size_t pick = 0;
+    if (top.buttons.size() == 3) pick = 2;  // the rate prompt: later
+    for (size_t i = 0; i < top.buttons.size(); ++i)
+        if (top.buttons[i] == "Return" || top.buttons[i] == "No") pick = i;
+    eng::answerAlert(top.id, int(pick) + 1);
+    return true;
+}
+}  // namespace
+
 void autoplayTick() {
     Bot& b = bot();
     // The engine was started afresh (tests do it in one process): forget the old game.
@@ -190,6 +207,10 @@ void autoplayTick() {
         return;
     }
     if (now < b.nextLookMs) return;
+    if (answerAlert()) {
+        b.nextLookMs = now + kLookMs;
+        return;
+    }
     const std::string& screen = screens::currentScreen();
     if (screen == "gameView") {
         if (!tapImage("assets/save_me_yes.png") && !tapImage("assets/pause_resume.png")) inRun();

@@ -2,11 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cctype>
 #include <charconv>
-#include <cstdlib>
 #include <ostream>
 
+#include "engine/system/float_text.h"
 #include "engine/system/platform.h"
 
 namespace app {
@@ -40,13 +39,10 @@ CLI::Validator notAnOption() {
 CLI::Validator minutesRange() {
     return CLI::Validator(
         [](std::string& text) {
-            // strtod, not from_chars: every toolchain the game builds with reads floating point with it.
-            char* end = nullptr;
-            double v = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
-                           ? -1
-                           : std::strtod(text.c_str(), &end);
+            double v = 0;
+            auto [end, ec] = eng::fromChars(text.data(), text.data() + text.size(), v);
             // Comparisons are false for NaN, which would run for ever.
-            bool ok = end == text.c_str() + text.size() && v >= 0 && v <= 1440;
+            bool ok = ec == std::errc() && end == text.data() + text.size() && v >= 0 && v <= 1440;
             return ok ? std::string() : "Value " + text + " is not a number from 0 to 1440";
         },
         "");

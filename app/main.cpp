@@ -241,6 +241,17 @@ void setLogLevel(const Options& opt) {
                                                              : normal);
 }
 
+// A player who started the game from a desktop menu has no terminal: every
+// line of this session also goes to <state>/zubzubs/zubzubs.log.
+void openLogFile() {
+    fs::path state = eng::userDirs().state;
+    if (state.empty()) return;
+    std::error_code ec;
+    fs::create_directories(state / "zubzubs", ec);
+    if (!eng::setLogFile(state / "zubzubs" / "zubzubs.log"))
+        eng::logWarning("zubzubs: cannot write the log file " + (state / "zubzubs" / "zubzubs.log").string());
+}
+
 // The desktop's documents dir when --data-dir does not name one. Says where
 // progress goes when HOME could not tell, or that it cannot be kept.
 bool chooseDesktopDataDir(TempDataDir& temp) {
@@ -269,6 +280,7 @@ int main(int argc, char** argv) {
     if (!parsed.options) return parsed.exitCode;
     const Options& opt = *parsed.options;
     setLogLevel(opt);
+    if (!opt.headless) openLogFile();
 
     findResources();
     loadSettingsFile();

@@ -118,3 +118,8 @@ add_dependencies(zubzubs-node web_data)
 # The page itself beside the program.
 add_custom_command(TARGET zubzubs POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html)
+# A command like the native program's, for scripts and tests.
+file(COPY ${CMAKE_SOURCE_DIR}/web/zubzubs-node.in DESTINATION ${CMAKE_BINARY_DIR}/web-tmp)
+file(RENAME ${CMAKE_BINARY_DIR}/web-tmp/zubzubs-node.in ${CMAKE_BINARY_DIR}/zubzubs-node)
+file(CHMOD ${CMAKE_BINARY_DIR}/zubzubs-node PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+  GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +27,9 @@ constexpr float kRowStep = 28;
 
 struct State {
     eng::Ref<eng::Group> group;
+    // The last score handed in: pressing the leaderboard button again sends the
+    // same run again, and a platform's board would not list it twice either.
+    std::optional<std::pair<std::string, long long>> lastSubmitted;
 };
 State& state() {
     static State s;
@@ -112,8 +118,11 @@ void submit(const std::string& board, double value) {
         eng::log("[gameCenter] a score that is not a whole number in range is not kept");
         return;
     }
+    const std::pair<std::string, long long> entry{board, std::llround(value)};
+    if (state().lastSubmitted == entry) return;
+    state().lastSubmitted = entry;
     std::vector<Score> scores = readScores();
-    scores.push_back({board, std::llround(value), eng::wallSeconds()});
+    scores.push_back({board, entry.second, eng::wallSeconds()});
     trim(scores);
     nlohmann::json list = nlohmann::json::array();
     for (const Score& s : scores) list.push_back({{"board", s.board}, {"value", s.value}, {"at", s.at}});
@@ -176,6 +185,6 @@ void reset() {
     state() = State{};
 }
 
-bool atRest() { return !state().group.handle(); }
+bool atRest() { return !state().group.handle() && !state().lastSubmitted; }
 
 }  // namespace localBoard

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "engine/native/native.h"
@@ -77,7 +78,8 @@ void playAgainCheck(std::function<void()> startRun) {
     if (isOpen()) return;
     const database::RatePass rate = database::getRatePass();
     const int64_t oldCount = rate.rateTimes.value_or(0);
-    database::setRateTimes(oldCount + 1);
+    // A damaged store may hold any count: it stops at the largest instead of wrapping.
+    database::setRateTimes(oldCount < std::numeric_limits<int64_t>::max() ? oldCount + 1 : oldCount);
 
     bool prompt = false;
     if (rate.ratePass == "true")

@@ -72,7 +72,7 @@ TEST(CommandLine, HelpAndVersionEndWithStatusZero) {
 
 TEST(CommandLine, ReadsWhatARunNeeds) {
     Parse r = parse({"--autoplay", "--minutes", "2.5", "--seed", "010", "-q", "--data-dir", "./-odd", "--screenshot",
-                   "s.png", "--at", "1500", "--device", "ipad"});
+                     "s.png", "--at", "1500", "--device", "ipad"});
     ASSERT_TRUE(r.parsed.options) << r.err;
     const app::Options& o = *r.parsed.options;
     EXPECT_TRUE(o.headless);  // --autoplay implies it

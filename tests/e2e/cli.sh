@@ -63,6 +63,8 @@ quiet="$(SDL_AUDIODRIVER=alsa desktop -q)"
 if printf '%s' "$normal" | grep -q '^\[VersionControl\]\|ALSA lib'; then echo "default: developer lines or library noise: $normal"; exit 1; fi
 printf '%s' "$verbose" | grep -q '^\[VersionControl\]: Just for iOS.$' || { echo "-v: no game lines: $verbose"; exit 1; }
 [ -z "$quiet" ] || { echo "-q: more than errors: $quiet"; exit 1; }
+grep -q '^\[VersionControl\]: Just for iOS.$' "$work/home/.local/state/zubzubs/zubzubs.log" ||
+    { echo "the log file lacks the game's lines"; exit 1; }
 
 # XDG: a relative XDG_DATA_HOME is ignored for the default under HOME.
 (cd "$work" && HOME="$work/home" XDG_DATA_HOME=relative SDL_VIDEODRIVER=dummy "$bin" --screenshot shot.png --at 300 -q)

@@ -41,3 +41,25 @@ TEST(Autoplay, SameSeedSameClimb) {
 }
 
 }  // namespace
+
+// An alert blocks the screen for the bot as for a player: on every preset it
+// answers it and goes on playing game after game (the rate prompt on iOS, the
+// sign-in question on Google).
+TEST(Autoplay, AnswersAlertsAndPlaysOnOnEveryStore) {
+    for (const char* device : {"iphone", "google", "desktop"}) {
+        SCOPED_TRACE(device);
+        eng::headless::Harness h{app::automationHooks()};
+        h.must("seed 5");
+        h.must(std::string("device ") + device);
+        h.session().setAutoplay(true);
+        h.start();
+        int ends = 0;
+        for (int second = 0; second < 600; ++second) {
+            h.wait(1000);
+            for (const auto& line : h.logLines())
+                if (line == "[gameView] countdownOver") ++ends;
+        }
+        EXPECT_GE(ends, 4) << "the bot should have played several games";
+        EXPECT_TRUE(h.must("dump alerts")["alerts"].empty());
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,13 @@ TEST_F(Results, PaysTheRewardAtOnceAndShowsItWhenTheCountEnds) {
     EXPECT_TRUE(h.findText("126"));
     EXPECT_TRUE(h.findText("76"));
     EXPECT_EQ(database::getMyGolds().number, 126);  // paid once
+}
+
+TEST_F(Results, GoldAtTheLargestNumberStaysThereInsteadOfWrapping) {
+    launch();
+    database::updateGolds(std::numeric_limits<int64_t>::max());  // a hand-edited store
+    finishRun(100'000);
+    EXPECT_EQ(database::getMyGolds().number, std::numeric_limits<int64_t>::max());
 }
 
 TEST_F(Results, CountsUpInThirtySteps) {

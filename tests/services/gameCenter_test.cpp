@@ -247,6 +247,13 @@ TEST(LocalBoard, KeepsTheBestTenPerBoardAndSurvivesABadFile) {
     localBoard::submit("a", 7.6);
     ASSERT_EQ(localBoard::scores().size(), 1u);
     EXPECT_EQ(localBoard::scores()[0].value, 8);
+
+    // The leaderboard button pressed again hands in the same run again: listed once.
+    localBoard::submit("a", 8);
+    EXPECT_EQ(localBoard::scores().size(), 1u);
+    localBoard::submit("a", 9);
+    localBoard::submit("a", 8);
+    EXPECT_EQ(localBoard::scores().size(), 3u) << "a later run of the same score counts";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ struct Page {
 Page* page = nullptr;
 
 EM_JS(int, zz_page_manual_clock, (), { return Module['zzManualClock'] ? 1 : 0; });
+EM_JS(int, zz_page_is_node, (), { return typeof ENVIRONMENT_IS_NODE != 'undefined' && ENVIRONMENT_IS_NODE ? 1 : 0; });
 EM_JS(void, zz_page_event, (const char* name, double value), {
     if (Module['zzOnGameEvent']) Module['zzOnGameEvent'](UTF8ToString(name), value);
 });
@@ -91,6 +92,10 @@ void frame() {
 }  // namespace
 
 int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
+    if (zz_page_is_node()) {
+        eng::logError("zubzubs: Node has no window to show the game in; play headless with: --headless --autoplay");
+        return 1;
+    }
     // Fingers come as finger events and the mouse as mouse events: neither
     // is made into the other, so nothing is handled twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

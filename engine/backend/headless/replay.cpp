@@ -13,6 +13,7 @@
 #include "engine/native/native.h"
 #include "engine/native/text_field.h"
 #include "engine/system/files.h"
+#include "engine/system/float_text.h"
 #include "engine/system/json_depth.h"
 #include "engine/system/random.h"
 
@@ -63,13 +64,9 @@ bool wholeInt(std::string_view w, int& out) {
     return true;
 }
 
-// strtof rather than from_chars: every toolchain the game builds with has it.
 bool number(std::string_view w, float& out) {
-    if (w.empty() || w.size() > 40) return false;
-    std::string text(w);
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
+    auto [end, ec] = fromChars(w.data(), w.data() + w.size(), out);
+    return !w.empty() && ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
 }
 
 // A JSON string literal that is the whole of `rest`.
@@ -251,6 +248,7 @@ std::optional<Recording> readRecording(const fs::path& file, std::string* why) {
 bool RecordingWriter::open(const fs::path& file) {
     out_.open(file, std::ios::binary | std::ios::trunc);
     if (!out_.is_open()) return false;
+    path_ = file;
     line(kMagic);
     return static_cast<bool>(out_);
 }
@@ -271,7 +269,8 @@ void RecordingWriter::begin(uint64_t seed, const PlatformInfo& platform, const f
     std::error_code ec;
     size_t total = 0;
     for (fs::recursive_directory_iterator it(documents, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+        // A recording kept in the data dir is not progress.
+        if (!it->is_regular_file(ec) || fs::equivalent(it->path(), path_, ec)) continue;
         std::string name = it->path().lexically_relative(documents).generic_string();
         std::optional<std::string> bytes = readFile(it->path());
         if (!bytes || !safeName(name) || name.find_first_of(" \t\n") != std::string::npos) continue;

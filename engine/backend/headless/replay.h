@@ -53,6 +53,7 @@ public:
 private:
     void line(const std::string& text);
     std::ofstream out_;
+    std::filesystem::path path_;
     bool begun_ = false, ended_ = false;
 };
 

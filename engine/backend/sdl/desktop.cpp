@@ -15,6 +15,7 @@
 
 #include "engine/backend/sdl/desktop_settings.h"
 #include "engine/backend/sdl/fonts.h"
+#include "engine/backend/sdl/lazy_libs.h"
 #include "engine/backend/sdl/quiet_stderr.h"
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/sdl_backend.h"
@@ -22,6 +23,7 @@
 #include "engine/native/native.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
+#include "engine/system/platform.h"
 
 namespace eng::sdl {
 namespace {
@@ -99,10 +101,39 @@ void reportResident(uint64_t minute) {
 
 void shutDownLibraries() {
     Fonts::get().closeAll();
-    if (TTF_WasInit()) TTF_Quit();
-    IMG_Quit();
+    // Only those that were opened: asking one that was not would open it.
+    if (lazy::isOpen(lazy::Lib::Ttf) && TTF_WasInit()) TTF_Quit();
+    if (lazy::isOpen(lazy::Lib::Image)) IMG_Quit();
     SDL_Quit();
 }
+
+// What the first frame does without: the sound and font libraries, the sound
+// device and the window's icon. Once that frame is up the libraries open on a
+// thread of their own; the device opens at the frame after they are in.
+class AfterFirstFrame {
+public:
+    void frameShown(SdlBackend& backend) {
+        if (started_) return;
+        started_ = true;
+        lazy::openInBackground({lazy::Lib::Mixer, lazy::Lib::Ttf});
+        backend.setIcon();
+    }
+    // Once a frame.
+    void poll(SdlBackend& backend, bool verbose) {
+        if (!started_ || backend.mixer().opened() || !lazy::settled(lazy::Lib::Mixer)) return;
+        QuietStderr quiet;  // the sound library probing for devices
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            backend.mixer().open();
+        } else {
+            eng::logWarning(std::string("audio: no sound device: ") + SDL_GetError() + "; the game plays silently");
+            backend.mixer().goSilent();
+        }
+        logLibraryNoise(quiet.take(), verbose);
+    }
+
+private:
+    bool started_ = false;
+};
 }  // namespace
 
 int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
@@ -111,14 +142,12 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     auto quiet = std::make_unique<QuietStderr>();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
-        eng::logWarning(std::string("audio: no sound device: ") + SDL_GetError() + "; the game plays silently");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            eng::logError(std::string("video: cannot start: ") + SDL_GetError() +
-                          " (no display? run with --headless, or set SDL_VIDEODRIVER=dummy for screenshots)");
-            logLibraryNoise(quiet->take(), opt.verbose);
-            return 1;
-        }
+    // Sound starts after the first frame (AfterFirstFrame).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        eng::logError(std::string("video: cannot start: ") + SDL_GetError() +
+                      " (no display? run with --headless, or set SDL_VIDEODRIVER=dummy for screenshots)");
+        logLibraryNoise(quiet->take(), opt.verbose);
+        return 1;
     }
     if (fellBackToNoDisplay(opt)) {
         eng::logError(noDisplayLine());
@@ -128,7 +157,18 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
     }
     int rc = 0;
     {
-        SdlBackend backend(BackendOptions{360, 540, true});
+        // Screenshots and benchmarks want the same window every time.
+        const bool remember = opt.screenshotPath.empty() && opt.fastMinutes <= 0;
+        const std::filesystem::path settingsFile = remember ? desktopSettingsFile() : std::filesystem::path();
+        const DesktopSettings saved = loadDesktopSettings(settingsFile);
+        const bool fullscreen = opt.fullscreen || (!opt.window && saved.fullscreen);
+        // The window at its place and size from the start, in the device's
+        // shape; shown once the game has started.
+        const PlatformInfo& device = eng::platformInfo();
+        BackendOptions window = desktopWindow(device.pixelW, device.pixelH, fullscreen, saved.window);
+        window.hidden = true;
+        window.soundLater = true;
+        SdlBackend backend(window);
         logLibraryNoise(quiet->take(), opt.verbose);
         quiet.reset();
         if (!backend.ok()) {
@@ -137,19 +177,16 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
         }
         backend.setMuted(opt.mute);
         eng::setBackend(&backend);
+        Fonts::get().holdTexts(true);
         if (startGame) startGame();
-        // Screenshots and benchmarks want the same window every time.
-        const bool remember = opt.screenshotPath.empty() && opt.fastMinutes <= 0;
-        const std::filesystem::path settingsFile = remember ? desktopSettingsFile() : std::filesystem::path();
-        const DesktopSettings saved = loadDesktopSettings(settingsFile);
-        const bool fullscreen = opt.fullscreen || (!opt.window && saved.fullscreen);
-        backend.fitWindowToContent(fullscreen, saved.window);
+        backend.showWindow();
+        AfterFirstFrame afterFirstFrame;
 
         const bool exitAfterFirstFrame = envIs("ZZ_EXIT_AFTER_FIRST_FRAME", "1");
         const bool wantShot = !opt.screenshotPath.empty();
         const double periodMs = 1000.0 / frameRate(backend.window());
         const double perfToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-        bool iconSet = false, shotTaken = false;
+        bool shotTaken = false;
         const bool fast = opt.fastMinutes > 0;
         const uint64_t fastEndMs = fast ? static_cast<uint64_t>(opt.fastMinutes * 60000) : 0;
         if (opt.inPump) backend.setPumpHook(opt.inPump);
@@ -181,7 +218,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
             const bool drawThis = ran > 0 && (!fast || ticks % 6 == 0);
             if ((!backend.isMinimized() && drawThis) || shotDue) {
                 backend.draw();
-                if (backend.takeShotRequest()) saveWindowShot(backend, ticks);
+                if (backend.takeShotRequest()) saveWindowShot(backend, eng::frameCount());
                 if (shotDue) {
                     shotTaken = true;
                     rc = backend.savePng(opt.screenshotPath) ? 0 : 1;
@@ -189,6 +226,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
                     break;
                 }
                 backend.show();
+                afterFirstFrame.frameShown(backend);
             }
             if (exitAfterFirstFrame) {
                 // Benchmark mode: the time to the first frame, without the tear-down.
@@ -197,10 +235,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
             }
             // A fast run reports its resident memory once a virtual minute (memory benchmark).
             if (fast && ticks % 3600 == 0) reportResident(nowMs / 60000);
-            if (!iconSet) {  // decoded once the first frame is up
-                backend.setIcon();
-                iconSet = true;
-            }
+            afterFirstFrame.poll(backend, opt.verbose);
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * perfToMs;
             if (!fast && spent < periodMs) SDL_Delay(static_cast<Uint32>(periodMs - spent));
         }
@@ -218,6 +253,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
                      " bytes");
         }
         eng::setBackend(nullptr);
+        Fonts::get().holdTexts(false);
     }
     shutDownLibraries();
     return rc;

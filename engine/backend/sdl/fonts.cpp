@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/sdl/lazy_libs.h"
 #include "engine/system/log.h"
 
 namespace eng::sdl {
@@ -26,6 +27,8 @@ void Fonts::closeAll() {
     for (auto& e : fonts_) TTF_CloseFont(e.font);
     fonts_.clear();
 }
+
+bool Fonts::canDraw() const { return !held_ || lazy::settled(lazy::Lib::Ttf); }
 
 bool Fonts::ensureInit() {
     if (!triedInit_) {

@@ -23,6 +23,12 @@ public:
     // Greedy word wrap within maxWidth content units; also splits on '\n'.
     std::vector<std::string> wrap(std::string_view text, bool bold, float size, float maxWidth, float pixelsPerUnit);
     void closeAll();
+    // While held, texts are not drawn until the font library has been opened
+    // (the desktop opens it after its first frame): drawing one does not
+    // open it, the text shows from a later frame. Measuring still opens it.
+    void holdTexts(bool hold) { held_ = hold; }
+    // Whether a text can be drawn now.
+    bool canDraw() const;
 
 private:
     Fonts() = default;
@@ -34,7 +40,7 @@ private:
         TTF_Font* font;
     };
     std::vector<Entry> fonts_;
-    bool triedInit_ = false, ok_ = false, loggedMissing_ = false;
+    bool triedInit_ = false, ok_ = false, loggedMissing_ = false, held_ = false;
 };
 
 }  // namespace eng::sdl

@@ -12,12 +12,14 @@
 #include "engine/backend/sdl/alert_box.h"
 #include "engine/backend/sdl/fonts.h"
 #include "engine/backend/sdl/movie.h"
+#include "engine/backend/sdl/png_reader.h"
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/display/content.h"
 #include "engine/display/scene.h"
 #include "engine/input/touch_router.h"
 #include "engine/native/native.h"
 #include "engine/native/text_field.h"
+#include "engine/system/files.h"
 #include "engine/system/input_journal.h"
 #include "engine/system/lifecycle.h"
 #include "engine/system/log.h"
@@ -140,9 +142,15 @@ bool isWebLink(const std::string& url) {
 }
 }  // namespace
 
-SdlBackend::SdlBackend(const BackendOptions& o) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : 0);
-    window_ = SDL_CreateWindow("Zub Zubs", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+SdlBackend::SdlBackend(const BackendOptions& o)
+    : mixer_(o.soundLater ? MixerDevice::Start::Later : MixerDevice::Start::Now) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : 0) |
+                   (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Made at its place and size: no resize before the first frame.
+    const DesktopSettings::Place at = o.place.value_or(DesktopSettings::Place{
+        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height});
+    window_ = SDL_CreateWindow("Zub Zubs", at.x, at.y, at.width, at.height, flags);
+    if (o.place) windowed_ = o.place;
     if (!window_) {
         eng::logError(std::string("video: cannot open a window: ") + SDL_GetError());
         return;
@@ -177,6 +185,42 @@ bool onSomeDisplay(const DesktopSettings::Place& p) {
     return false;
 }
 }  // namespace
+
+BackendOptions desktopWindow(int pixelW, int pixelH, bool fullscreen,
+                             const std::optional<DesktopSettings::Place>& remembered) {
+    BackendOptions o;
+    o.fullscreen = fullscreen;
+    if (remembered && onSomeDisplay(*remembered)) {
+        o.place = remembered;
+        return o;
+    }
+    SDL_DisplayMode mode{};
+    SDL_Rect bounds{0, 0, 0, 0}, usable{0, 0, 0, 0};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.h <= 0 || SDL_GetDisplayBounds(0, &bounds) != 0) return o;
+    SDL_GetDisplayUsableBounds(0, &usable);
+    float h = 0.9f * static_cast<float>(mode.h);
+    if (usable.h > 0) h = std::min(h, static_cast<float>(usable.h) * 0.97f);
+    // The window takes the shape of the device's screen, bars and all.
+    const float aspect = static_cast<float>(std::max(1, pixelW)) / static_cast<float>(std::max(1, pixelH));
+    float w = h * aspect;
+    if (w > 0.95f * static_cast<float>(mode.w)) {
+        w = 0.95f * static_cast<float>(mode.w);
+        h = w / aspect;
+    }
+    DesktopSettings::Place p;
+    p.width = static_cast<int>(std::lround(w));
+    p.height = static_cast<int>(std::lround(h));
+    p.x = bounds.x + (bounds.w - p.width) / 2;
+    p.y = bounds.y + (bounds.h - p.height) / 2;
+    o.place = p;
+    return o;
+}
+
+void SdlBackend::showWindow() {
+    if (!window_) return;
+    SDL_ShowWindow(window_);
+    noteWindowedPlace();
+}
 
 void SdlBackend::fitWindowToContent(bool fullscreen, const std::optional<DesktopSettings::Place>& remembered) {
     if (!window_) return;
@@ -228,6 +272,20 @@ void SdlBackend::noteWindowedPlace() {
 void SdlBackend::setIcon() {
     if (!window_) return;
     std::string icon = eng::resourcePath("assets/icon.png").string();
+    // The PNG reader takes the game's own icon; SDL_image only any other.
+    PngInfo info;
+    PixelRows rows;
+    auto bytes = eng::readFile(icon);
+    const auto* data = bytes ? reinterpret_cast<const uint8_t*>(bytes->data()) : nullptr;
+    if (data && readPngInfo(data, bytes->size(), info) && info.plain && readPng(data, bytes->size(), rows)) {
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+                rows.data(), rows.w(), rows.h(), 32, rows.pitch(),
+                info.alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888)) {
+            SDL_SetWindowIcon(window_, s);
+            SDL_FreeSurface(s);
+        }
+        return;
+    }
     if (SDL_Surface* s = IMG_Load(icon.c_str())) {
         SDL_SetWindowIcon(window_, s);
         SDL_FreeSurface(s);

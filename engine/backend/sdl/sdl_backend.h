@@ -30,7 +30,21 @@ class Movie;
 struct BackendOptions {
     int width = 360, height = 540;  // window size until fitWindowToContent()
     bool hidden = false;
+    // The window's place and size from the start (width and height then
+    // unused), fullscreen or not: see desktopWindow().
+    std::optional<DesktopSettings::Place> place;
+    bool fullscreen = false;
+    // The sound device waits for mixer().open() (the desktop opens it after
+    // its first frame); until then sounds are kept, not dropped.
+    bool soundLater = false;
 };
+
+// The desktop window's first place: the remembered one when it lies on a
+// display, else sized so a screen of pixelW x pixelH (the device's) fills
+// about 90% of the first display's height, centred there. SDL's video
+// subsystem must be up.
+BackendOptions desktopWindow(int pixelW, int pixelH, bool fullscreen,
+                             const std::optional<DesktopSettings::Place>& remembered);
 
 // The desktop platform: one window with an SDL_Renderer, the mouse as one
 // finger, Escape as the back key, window state as suspend/resume/exit,
@@ -58,6 +72,8 @@ public:
     // else sized so the device's screen fills about 90% of the desktop's
     // height and centred; then fullscreen if asked.
     void fitWindowToContent(bool fullscreen, const std::optional<DesktopSettings::Place>& remembered = {});
+    // Shows a window made hidden at its place (BackendOptions::place).
+    void showWindow();
     bool isFullscreen() const;
     // The window's place the last time it was a plain window (not
     // fullscreen, maximised or minimised).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -16,7 +17,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/backend/sdl/cpus.h"
 #include "engine/backend/sdl/fonts.h"
+#include "engine/display/content.h"
 #include "engine/system/files.h"
 #include "engine/system/log.h"
 #include "engine/system/paths.h"
@@ -25,14 +28,55 @@ namespace eng::sdl {
 namespace {
 constexpr uint64_t kTextKeepFrames = 180;
 
+// SDL_image only for pictures the PNG reader does not take (none of the
+// game's own): started once, before its first load, since the lazy start
+// inside IMG_Load is not thread-safe.
 void ensureImageInit() {
-    static bool done = false;
-    if (!done) {
-        done = true;
-        // Done once on the event thread: the lazy start inside IMG_Load is not thread-safe.
+    static std::once_flag once;
+    std::call_once(once, [] {
         if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
             eng::logError(std::string("image: PNG support missing: ") + IMG_GetError());
-    }
+    });
+}
+
+bool exists(const std::string& relative) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(eng::resourcePath(relative), ec);
+}
+
+// "assets/a@2x.png" -> "assets/a.png" when "@2x" is `suffix`; empty when it is not.
+std::string withoutSuffix(const std::string& file, const std::string& suffix) {
+    size_t dot = file.find_last_of('.');
+    size_t slash = file.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = file.size();
+    if (suffix.empty() || dot < suffix.size() || file.compare(dot - suffix.size(), suffix.size(), suffix) != 0) return {};
+    return file.substr(0, dot - suffix.size()) + file.substr(dot);
+}
+
+std::string withSuffix(const std::string& file, const std::string& suffix) {
+    size_t dot = file.find_last_of('.');
+    size_t slash = file.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + suffix;
+    return file.substr(0, dot) + suffix + file.substr(dot);
+}
+
+// How far apart two scales are, as a ratio: 1.44 lies nearer 1.5 than 1 or 2.
+float apart(float a, float b) { return std::fabs(std::log(a / b)); }
+
+// The scale of the variants (1 for the plain file) nearest `target`, among
+// those `usable` takes; the larger of two as near.
+template <typename Usable>
+float nearestScale(float target, Usable usable) {
+    float best = 0;
+    auto consider = [&](float scale) {
+        if (scale <= 0 || !usable(scale)) return;
+        if (best == 0 || apart(scale, target) < apart(best, target) - 1e-4f ||
+            (apart(scale, target) < apart(best, target) + 1e-4f && scale > best))
+            best = scale;
+    };
+    consider(1);
+    for (const eng::ImageVariant& v : eng::display().config().variants) consider(v.minPixelsPerUnit);
+    return best;
 }
 
 bool lists(const SDL_RendererInfo& info, Uint32 format) {
@@ -49,7 +93,7 @@ SDL_Texture* newTexture(SDL_Renderer* r, Uint32 format, int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, getenv("ZZ_NEAREST") ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
     return t;
 }
@@ -62,7 +106,7 @@ Texture fromSurface(SDL_Renderer* r, SDL_Surface* s) {
         t.w = s->w;
         t.h = s->h;
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t.tex, getenv("ZZ_NEAREST") ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
     }
     return t;
 }
@@ -124,7 +168,6 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
             opaqueFormat_ = lists(info, SDL_PIXELFORMAT_RGB888) ? Uint32(SDL_PIXELFORMAT_RGB888) : format_;
         }
     }
-    ensureImageInit();
 }
 
 TextureCache::~TextureCache() {
@@ -151,7 +194,7 @@ uint32_t TextureCache::formatFor(const PngInfo& info) const {
 TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
                                            const std::function<void(const PngInfo&)>& onSize) const {
     Decoded d;
-    auto bytes = eng::readFile(eng::resourcePath(resolvedFile));
+    auto bytes = eng::readFile(eng::resourcePath(sourceFor(resolvedFile)));
     if (!bytes || bytes->size() > INT32_MAX) {
         d.error = "cannot read the file";
         return d;
@@ -165,6 +208,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
         d.opaque = !png.alpha;
         return d;
     }
+    ensureImageInit();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, extensionOf(resolvedFile)) : nullptr;
     if (s && format_ != SDL_PIXELFORMAT_UNKNOWN && s->format->format != format_) {
@@ -209,6 +253,7 @@ Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, 
 const Texture& TextureCache::image(const std::string& resolvedFile) {
     auto it = images_.find(resolvedFile);
     if (it != images_.end()) return it->second;
+    if (scale_.load(std::memory_order_relaxed) <= 0) followScale();
     if (background_) {
         // Wanted before the background got to it: take it back, or wait for it.
         std::unique_lock<std::mutex> lock(background_->mu);
@@ -267,7 +312,48 @@ void TextureCache::prefetch(const std::vector<std::string>& files) {
     background_->cv.notify_all();
 }
 
+float TextureCache::outputScale() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return 0;
+    const Viewport vp = eng::display().viewport(w, h);
+    return std::min(vp.scaleX, vp.scaleY);
+}
+
+std::string TextureCache::sourceFor(const std::string& resolvedFile) const {
+    const float target = scale_.load(std::memory_order_relaxed);
+    if (target <= 0) return resolvedFile;
+    // The plain file's name, and which variant this one is.
+    std::string plain = resolvedFile;
+    for (const ImageVariant& v : eng::display().config().variants)
+        if (std::string p = withoutSuffix(resolvedFile, v.suffix); !p.empty()) plain = std::move(p);
+    auto fileAt = [&](float scale) {
+        if (scale == 1) return plain;
+        for (const ImageVariant& v : eng::display().config().variants)
+            if (v.minPixelsPerUnit == scale) return withSuffix(plain, v.suffix);
+        return std::string();
+    };
+    const float best = nearestScale(target, [&](float scale) {
+        std::string f = fileAt(scale);
+        return !f.empty() && (f == resolvedFile || exists(f));
+    });
+    return best > 0 ? fileAt(best) : resolvedFile;
+}
+
+void TextureCache::followScale() {
+    const float now = outputScale();
+    const float was = scale_.load(std::memory_order_relaxed);
+    if (now <= 0 || now == was) return;
+    scale_.store(now, std::memory_order_relaxed);
+    auto any = [](float) { return true; };
+    if (was <= 0 || nearestScale(now, any) == nearestScale(was, any)) return;
+    // Another variant suits the window now: the pictures come again in it.
+    for (auto& [file, t] : images_)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+    images_.clear();
+}
+
 void TextureCache::collect() {
+    followScale();
     if (!background_) return;
 #ifdef __EMSCRIPTEN__
     // The work of the thread the browser does not have, a few milliseconds a frame.
@@ -313,7 +399,7 @@ void TextureCache::preload(const std::vector<std::string>& files) {
     std::vector<std::pair<uintmax_t, std::string>> bySize;
     for (auto& f : todo) {
         std::error_code ec;
-        uintmax_t n = std::filesystem::file_size(eng::resourcePath(f), ec);
+        uintmax_t n = std::filesystem::file_size(eng::resourcePath(sourceFor(f)), ec);
         bySize.emplace_back(ec ? 0 : n, std::move(f));
     }
     std::sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -347,7 +433,7 @@ void TextureCache::preload(const std::vector<std::string>& files) {
     for (size_t i = 0; i < bySize.size(); ++i) post({i, {}, decode(bySize[i].second, nullptr)});
 #else
     // More threads only queue for the address space lock as they fault in fresh memory.
-    size_t threads = std::min<size_t>({bySize.size(), std::max(1u, std::thread::hardware_concurrency()), 4});
+    size_t threads = std::min<size_t>({bySize.size(), static_cast<size_t>(usableCpus()), 4});
     for (size_t i = 0; i < threads; ++i) pool.emplace_back(worker);
 #endif
     std::vector<SDL_Texture*> made(bySize.size(), nullptr);
@@ -375,6 +461,7 @@ const Texture& TextureCache::text(uint64_t key, const std::string& text, bool bo
     TextEntry& e = texts_[key];
     e.lastFrame = frame_;
     if (e.px == px && e.bold == bold && e.text == text) return e.t;  // px 0 marks a new entry
+    if (!Fonts::get().canDraw()) return e.t;  // asked again next frame
     if (e.t.tex) SDL_DestroyTexture(e.t.tex);
     e.t = {};
     e.text = text;

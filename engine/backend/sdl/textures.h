@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +22,11 @@ struct Texture {
 
 // The textures of one renderer: images keyed by their resolved file (never
 // evicted; a screen's art comes back), and rendered texts keyed by the
-// object that shows them (dropped when unused for a while).
+// object that shows them (dropped when unused for a while). An image is
+// decoded from its variant (or plain file) nearest the output's pixels per
+// content unit, whichever variant the display chose for the device: a window
+// at 1.44 takes "@1.5x", a full HD screen "@2x". When the window's size
+// calls for other variants, the images are decoded again.
 class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer);
@@ -41,7 +46,8 @@ public:
     // Decodes the files on a background thread, for later frames: their
     // textures are made by collect(), or at once when one is wanted before.
     void prefetch(const std::vector<std::string>& resolvedFiles);
-    // Makes the textures of what the background has decoded; once a frame.
+    // Makes the textures of what the background has decoded, and follows the
+    // output's size; once a frame, before drawing.
     void collect();
 
     // White text of a font and pixel size, cached under `key` (one per object).
@@ -58,6 +64,10 @@ private:
     struct Decoded;
     struct Background;
     Decoded decode(const std::string& resolvedFile, const std::function<void(const PngInfo&)>& onSize) const;
+    // The file whose pixels an image gets (any thread).
+    std::string sourceFor(const std::string& resolvedFile) const;
+    float outputScale() const;
+    void followScale();
     Texture upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made);
     uint32_t formatFor(const PngInfo& info) const;
 
@@ -75,6 +85,7 @@ private:
     std::unordered_map<std::string, Texture> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
     uint64_t frame_ = 0;
+    std::atomic<float> scale_{0};  // the output's pixels per content unit; 0 before the first frame
     std::unique_ptr<Background> background_;  // started by the first prefetch
 };
 
