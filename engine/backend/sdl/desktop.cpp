@@ -186,7 +186,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
         const bool wantShot = !opt.screenshotPath.empty();
         const double periodMs = 1000.0 / frameRate(backend.window());
         const double perfToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-        bool shotTaken = false;
+        bool shotTaken = false, shown = false;
         const bool fast = opt.fastMinutes > 0;
         const uint64_t fastEndMs = fast ? static_cast<uint64_t>(opt.fastMinutes * 60000) : 0;
         if (opt.inPump) backend.setPumpHook(opt.inPump);
@@ -226,7 +226,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
                     break;
                 }
                 backend.show();
-                afterFirstFrame.frameShown(backend);
+                shown = true;
             }
             if (exitAfterFirstFrame) {
                 // Benchmark mode: the time to the first frame, without the tear-down.
@@ -235,6 +235,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
             }
             // A fast run reports its resident memory once a virtual minute (memory benchmark).
             if (fast && ticks % 3600 == 0) reportResident(nowMs / 60000);
+            if (shown) afterFirstFrame.frameShown(backend);
             afterFirstFrame.poll(backend, opt.verbose);
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * perfToMs;
             if (!fast && spent < periodMs) SDL_Delay(static_cast<Uint32>(periodMs - spent));
