@@ -68,8 +68,8 @@ double mean(const std::vector<double>& v) {
 // ---- Child: one window size, every arm
 
 struct Arm {
-    const char* name;
-    bool gl;
+    const char* name = "";
+    bool gl = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<eng::sdl::SceneRenderer> scene;
@@ -123,9 +123,12 @@ int child(int w, int h, int rounds) {
     }
     const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     std::vector<Arm> arms;
-    arms.push_back({"software", false});
-    if (x11) arms.push_back({"gl", true});
-    arms.push_back({"software-again", false});
+    for (const char* name : {"software", "gl", "software-again"}) {
+        if (std::strcmp(name, "gl") == 0 && !x11) continue;
+        arms.emplace_back();
+        arms.back().name = name;
+        arms.back().gl = std::strcmp(name, "gl") == 0;
+    }
 
     eng::headless::Harness harness{app::automationHooks()};
     harness.must("seed 5");

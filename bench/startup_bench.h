@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -139,6 +140,40 @@ inline int plainSdlProgram(bool allLibraries) {
     SDL_Quit();
     return 0;
 }
+
+// The CPUs this process may use.
+inline int usableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// While it lives, this process and the children it starts run on the first
+// `n` CPUs it may use (all of them when it may use fewer).
+class Pinned {
+public:
+    explicit Pinned(int n) {
+        CPU_ZERO(&saved_);
+        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        cpu_set_t want;
+        CPU_ZERO(&want);
+        for (int c = 0; c < CPU_SETSIZE && n > 0; ++c)
+            if (CPU_ISSET(c, &saved_)) {
+                CPU_SET(c, &want);
+                --n;
+            }
+        pinned_ = sched_setaffinity(0, sizeof want, &want) == 0;
+    }
+    ~Pinned() {
+        if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    Pinned(const Pinned&) = delete;
+    Pinned& operator=(const Pinned&) = delete;
+
+private:
+    cpu_set_t saved_;
+    bool pinned_ = false;
+};
 
 // The dummy drivers: no display, no sound device, no GL.
 inline std::vector<std::pair<std::string, std::string>> dummyDrivers() {

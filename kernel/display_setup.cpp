@@ -27,7 +27,8 @@ eng::ContentConfig configFor(const eng::PlatformInfo& info) {
         c.width = 320;
         c.height = 480;
         c.scale = eng::ScaleMode::Letterbox;
-        c.variants = {{"@0.5x", 0.5f}, {"@2x", 2}};
+        // "@1.5x" too: a window sized to the desktop often shows about 1.5 pixels a unit.
+        c.variants = {{"@0.5x", 0.5f}, {"@1.5x", 1.5f}, {"@2x", 2}};
     } else {
         // Android screens come in every shape: fill them, whatever it costs the proportions.
         c.width = 320;

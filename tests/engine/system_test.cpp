@@ -98,7 +98,7 @@ TEST(Platform, PresetsAndOverrides) {
         {"kindle", "Android", "KFTHWI", "amazon", 1920},    {"nook", "Android", "BNTV600", "nook", 1920},
         {"samsung", "Android", "SM-G900F", "samsung", 1920}, {"iphone", "iPhone OS", "iPhone", "apple", 960},
         {"iphone-tall", "iPhone OS", "iPhone", "apple", 1136}, {"ipad", "iPhone OS", "iPad", "apple", 2048},
-        {"ios-simulator", "iPhone OS", "iPhone Simulator", "", 960},
+        {"ios-simulator", "iPhone OS", "iPhone Simulator", "", 960}, {"web", "Web", "Desktop", "web", 960},
     };
     for (const Case& c : cases) {
         auto p = eng::platformPreset(c.name);
@@ -112,7 +112,7 @@ TEST(Platform, PresetsAndOverrides) {
     EXPECT_EQ(*eng::platformPreset("google")->inchesW, 2.4);
     EXPECT_FALSE(eng::platformPreset("iphone")->inchesW);
     EXPECT_FALSE(eng::platformPreset("toaster"));
-    EXPECT_EQ(eng::platformPresetNames().size(), 10u);
+    EXPECT_EQ(eng::platformPresetNames().size(), 11u);
 
     eng::PlatformInfo info = *eng::platformPreset("desktop");
     EXPECT_TRUE(eng::applyPlatformOverride(info, "inches-w", "5.5"));

@@ -236,7 +236,8 @@ const std::vector<Entry>& catalog() {
 }
 
 const std::vector<Variant>& variants() {
-    static const std::vector<Variant> v = {{"", 1.0}, {"@2x", 2.0}, {"@0.5x", 0.5}};
+    // "@1.5x" for the desktop's windows, which often show about 1.5 pixels a unit.
+    static const std::vector<Variant> v = {{"", 1.0}, {"@2x", 2.0}, {"@0.5x", 0.5}, {"@1.5x", 1.5, false}};
     return v;
 }
 

@@ -45,6 +45,7 @@ const std::vector<Entry>& catalog();
 struct Variant {
     const char* suffix;  // "" for the plain file
     double scale;
+    bool sheets = true;  // written for sheets too (a sheet's frames cut exactly at 1, 2 and 0.5)
 };
 const std::vector<Variant>& variants();
 std::string variantName(const std::string& name, const char* suffix);

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         const Entry& e = entries[i];
         if (e.kind == Kind::Image || e.kind == Kind::Sheet) {
             for (const Variant& v : variants()) {
+                if (e.kind == Kind::Sheet && !v.sheets) continue;
                 double cost = e.sheetWidth() * e.sheetHeight() * v.scale * v.scale;
                 jobs.push_back({cost, [&e, &v, &out, &plain, i] {
                                     Picture pic = render(e, v.scale);

@@ -63,7 +63,9 @@
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     if (software) ENV['ZZ_SOFTWARE_RENDERER'] = '1';
     FS.mkdir(dataDir);
-    if (typeof indexedDB === 'undefined' || indexedDB === null) { refuse('no IndexedDB'); return; }
+    var idb = null;
+    try { idb = indexedDB; } catch (e) { refuse(String(e && e.message || e)); return; }
+    if (typeof idb === 'undefined' || idb === null) { refuse('no IndexedDB'); return; }
     try {
       FS.mount(IDBFS, {}, dataDir);
     } catch (e) { refuse(String(e)); return; }

@@ -38,7 +38,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.close();
-  if (work) rmSync(work, { recursive: true, force: true });
+  if (work && !process.env.ZZ_KEEP) rmSync(work, { recursive: true, force: true });
 });
 
 // The native headless game on a script; its answers, one object a line.
@@ -49,9 +49,9 @@ function native(lines, dataDir) {
   return out.toString().trim().split('\n').map((l) => JSON.parse(l));
 }
 
-// A page on a 320x480 viewport at twice the pixels: the canvas is the
-// desktop's 640x960 screen, drawn by SDL's own renderer, on a clock that
-// moves only when stepped.
+// A page whose canvas is the desktop's 640x960 screen (SDL's own renderer
+// draws a window's points, not its pixels, so one pixel a point), on a
+// clock that moves only when stepped. Content units are two pixels.
 async function openPage(context, query = '') {
   const page = await context.newPage();
   const log = [];
@@ -61,7 +61,8 @@ async function openPage(context, query = '') {
   await page.evaluate(() => Module.zz.ready);
   return { page, log };
 }
-const phone = { viewport: { width: 320, height: 480 }, deviceScaleFactor: 2, hasTouch: true };
+const phone = { viewport: { width: 640, height: 960 }, deviceScaleFactor: 1, hasTouch: true };
+const px = (u) => u * 2;
 const step = (page, ms) => page.evaluate((n) => Module.zz.step(n), Math.round((ms * 60) / 1000));
 async function canvasPng(page, file) {
   const data = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
@@ -82,7 +83,7 @@ test('the page loads, plays with the mouse and fingers, and draws what the nativ
 
   // The mouse is the finger: press and release one tick apart, as `tap` does.
   const play = native([...script, 'tap-image assets/main_play.png'])[3];
-  await page.mouse.move(play.x, play.y);
+  await page.mouse.move(px(play.x), px(play.y));
   await page.mouse.down();
   await step(page, 1000 / 60);
   await page.mouse.up();
@@ -95,7 +96,7 @@ test('the page loads, plays with the mouse and fingers, and draws what the nativ
     const node = scene.filter((o) => o.kind === 'circle' && o.hit && o.y < 230 && o.y > 60)
       .sort((a, b) => b.y - a.y)[0];
     assert.ok(node, 'a node to jump to');
-    const point = [{ x: node.x, y: node.y, id: jump + 1 }];
+    const point = [{ x: px(node.x), y: px(node.y), id: jump + 1 }];
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
     await step(page, 1000 / 60);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
@@ -118,7 +119,7 @@ test('progress survives a reload: the sound switch stays off', async () => {
   let { page } = await openPage(context);
   await step(page, 1000);
   const sound = native(['start', 'wait 1000', 'tap-image assets/btn_music.png'])[2];
-  await page.mouse.move(sound.x, sound.y);
+  await page.mouse.move(px(sound.x), px(sound.y));
   await page.mouse.down();
   await step(page, 1000 / 60);
   await page.mouse.up();
@@ -142,17 +143,20 @@ test('a hidden tab pauses the run and a shown one resumes it under the pause ove
   const { page } = await openPage(context);
   await step(page, 1000);
   const play = native(['seed 7', 'start', 'wait 1000', 'tap-image assets/main_play.png'])[3];
-  await page.mouse.move(play.x, play.y);
+  await page.mouse.move(px(play.x), px(play.y));
   await page.mouse.down();
   await step(page, 1000 / 60);
   await page.mouse.up();
   await step(page, 1000);
-  // Another tab in front hides this one.
-  const other = await context.newPage();
-  await other.bringToFront();
-  await page.waitForFunction(() => document.visibilityState === 'hidden');
-  await page.bringToFront();
-  await page.waitForFunction(() => document.visibilityState === 'visible');
+  // Headless Chromium never hides a tab: the page hears what a browser says when it does.
+  await page.evaluate(() => {
+    let state = 'visible';
+    Object.defineProperty(document, 'visibilityState', { get: () => state, configurable: true });
+    Object.defineProperty(document, 'hidden', { get: () => state === 'hidden', configurable: true });
+    window.zzShow = (s) => { state = s; document.dispatchEvent(new Event('visibilitychange')); };
+  });
+  await page.evaluate(() => zzShow('hidden'));
+  await page.evaluate(() => zzShow('visible'));
   await step(page, 500);
   const mine = await canvasPng(page, join(work, 'pause-page.png'));
   const shot = join(work, 'pause-native.png');

@@ -165,10 +165,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
         // The window at its place and size from the start, in the device's
         // shape; shown once the game has started.
         const PlatformInfo& device = eng::platformInfo();
-        BackendOptions window = desktopWindow(device.pixelW, device.pixelH, fullscreen, saved.window);
-        window.hidden = true;
-        window.soundLater = true;
-        SdlBackend backend(window);
+        SdlBackend backend(desktopWindow(device.pixelW, device.pixelH, fullscreen, saved.window));
         logLibraryNoise(quiet->take(), opt.verbose);
         quiet.reset();
         if (!backend.ok()) {

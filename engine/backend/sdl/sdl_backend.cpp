@@ -142,15 +142,19 @@ bool isWebLink(const std::string& url) {
 }
 }  // namespace
 
-SdlBackend::SdlBackend(const BackendOptions& o)
-    : mixer_(o.soundLater ? MixerDevice::Start::Later : MixerDevice::Start::Now) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : 0) |
-                   (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // Made at its place and size: no resize before the first frame.
-    const DesktopSettings::Place at = o.place.value_or(DesktopSettings::Place{
-        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height});
-    window_ = SDL_CreateWindow("Zub Zubs", at.x, at.y, at.width, at.height, flags);
-    if (o.place) windowed_ = o.place;
+SdlBackend::SdlBackend(const BackendOptions& o) {
+    openWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, o.hidden ? SDL_WINDOW_HIDDEN : 0);
+}
+
+SdlBackend::SdlBackend(const DesktopWindow& w) : mixer_(MixerDevice::Start::Later) {
+    const DesktopSettings::Place& p = w.place;
+    windowed_ = p;
+    openWindow(p.x, p.y, p.width, p.height, SDL_WINDOW_HIDDEN | (w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+}
+
+void SdlBackend::openWindow(int x, int y, int width, int height, uint32_t flags) {
+    flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow("Zub Zubs", x, y, width, height, flags);
     if (!window_) {
         eng::logError(std::string("video: cannot open a window: ") + SDL_GetError());
         return;
@@ -186,12 +190,13 @@ bool onSomeDisplay(const DesktopSettings::Place& p) {
 }
 }  // namespace
 
-BackendOptions desktopWindow(int pixelW, int pixelH, bool fullscreen,
-                             const std::optional<DesktopSettings::Place>& remembered) {
-    BackendOptions o;
+DesktopWindow desktopWindow(int pixelW, int pixelH, bool fullscreen,
+                            const std::optional<DesktopSettings::Place>& remembered) {
+    DesktopWindow o;
     o.fullscreen = fullscreen;
+    o.place = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 360, 540};
     if (remembered && onSomeDisplay(*remembered)) {
-        o.place = remembered;
+        o.place = *remembered;
         return o;
     }
     SDL_DisplayMode mode{};
@@ -207,12 +212,11 @@ BackendOptions desktopWindow(int pixelW, int pixelH, bool fullscreen,
         w = 0.95f * static_cast<float>(mode.w);
         h = w / aspect;
     }
-    DesktopSettings::Place p;
+    DesktopSettings::Place& p = o.place;
     p.width = static_cast<int>(std::lround(w));
     p.height = static_cast<int>(std::lround(h));
     p.x = bounds.x + (bounds.w - p.width) / 2;
     p.y = bounds.y + (bounds.h - p.height) / 2;
-    o.place = p;
     return o;
 }
 

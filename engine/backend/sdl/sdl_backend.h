@@ -30,21 +30,20 @@ class Movie;
 struct BackendOptions {
     int width = 360, height = 540;  // window size until fitWindowToContent()
     bool hidden = false;
-    // The window's place and size from the start (width and height then
-    // unused), fullscreen or not: see desktopWindow().
-    std::optional<DesktopSettings::Place> place;
+};
+
+// The desktop's window from the start: its place and size, fullscreen or not.
+struct DesktopWindow {
+    DesktopSettings::Place place;
     bool fullscreen = false;
-    // The sound device waits for mixer().open() (the desktop opens it after
-    // its first frame); until then sounds are kept, not dropped.
-    bool soundLater = false;
 };
 
 // The desktop window's first place: the remembered one when it lies on a
 // display, else sized so a screen of pixelW x pixelH (the device's) fills
 // about 90% of the first display's height, centred there. SDL's video
 // subsystem must be up.
-BackendOptions desktopWindow(int pixelW, int pixelH, bool fullscreen,
-                             const std::optional<DesktopSettings::Place>& remembered);
+DesktopWindow desktopWindow(int pixelW, int pixelH, bool fullscreen,
+                            const std::optional<DesktopSettings::Place>& remembered);
 
 // The desktop platform: one window with an SDL_Renderer, the mouse as one
 // finger, Escape as the back key, window state as suspend/resume/exit,
@@ -53,6 +52,10 @@ BackendOptions desktopWindow(int pixelW, int pixelH, bool fullscreen,
 class SdlBackend : public Backend {
 public:
     explicit SdlBackend(const BackendOptions& options = {});
+    // The desktop's: the window made hidden at its place and size (no resize
+    // before the first frame; showWindow() shows it), and the sound device
+    // waits for mixer().open(): until then sounds are kept, not dropped.
+    explicit SdlBackend(const DesktopWindow& window);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -72,7 +75,6 @@ public:
     // else sized so the device's screen fills about 90% of the desktop's
     // height and centred; then fullscreen if asked.
     void fitWindowToContent(bool fullscreen, const std::optional<DesktopSettings::Place>& remembered = {});
-    // Shows a window made hidden at its place (BackendOptions::place).
     void showWindow();
     bool isFullscreen() const;
     // The window's place the last time it was a plain window (not
@@ -102,6 +104,7 @@ public:
     SceneRenderer& sceneRenderer() { return *scene_; }
 
 private:
+    void openWindow(int x, int y, int width, int height, uint32_t flags);
     void handle(const SDL_Event& e);
     void onMouseDown(float px, float py);
     void onMouseMove(float px, float py);
