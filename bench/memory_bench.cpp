@@ -3,9 +3,11 @@
 // - headless: a 10-minute autoplay run (virtual time), and its growth over a
 //   1-minute run;
 // - desktop: the window on the dummy driver for a few seconds, less the
-//   textures and sounds it decoded (it reports their bytes);
+//   textures it decoded, and less its textures and sounds (it reports their
+//   bytes);
 // - desktop played: the window with the player bot on a fast virtual clock
-//   for 30 minutes (the second argument), its resident memory minute by minute.
+//   for an hour (the second argument, minutes), its resident memory minute
+//   by minute.
 // Each figure is the median of a few runs.
 #include "bench/startup_bench.h"
 
@@ -15,11 +17,12 @@
 
 namespace {
 
-// The median peak of a few runs; `decodedBytes` gets what the desktop reports
-// of its decoded textures and sounds.
+// The median peak of a few runs; `textureBytes` and `soundBytes` get what the
+// desktop reports of its decoded textures and sounds.
 long medianPeak(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-                const std::filesystem::path& scratch, int runs, std::string* err, long* decodedBytes = nullptr) {
-    std::vector<double> peaks, tex;
+                const std::filesystem::path& scratch, int runs, std::string* err, long* textureBytes = nullptr,
+                long* soundBytes = nullptr) {
+    std::vector<double> peaks, tex, snd;
     for (int i = 0; i < runs; ++i) {
         bench::ChildResult r = bench::runChild(argv, env, scratch);
         if (!r.ok) {
@@ -29,12 +32,13 @@ long medianPeak(const std::vector<std::string>& argv, const std::vector<std::pai
         peaks.push_back(static_cast<double>(r.peakKb));
         size_t at = r.stderrText.find("textures: ");
         if (at != std::string::npos) {
-            double texture = std::atof(r.stderrText.c_str() + r.stderrText.find(", ", at) + 2);
+            tex.push_back(std::atof(r.stderrText.c_str() + r.stderrText.find(", ", at) + 2));
             size_t sound = r.stderrText.find("sounds: ", at);
-            tex.push_back(texture + (sound == std::string::npos ? 0 : std::atof(r.stderrText.c_str() + sound + 8)));
+            snd.push_back(sound == std::string::npos ? 0 : std::atof(r.stderrText.c_str() + sound + 8));
         }
     }
-    if (decodedBytes) *decodedBytes = static_cast<long>(bench::median(tex));
+    if (textureBytes) *textureBytes = static_cast<long>(bench::median(tex));
+    if (soundBytes) *soundBytes = static_cast<long>(bench::median(snd));
     return static_cast<long>(bench::median(peaks));
 }
 
@@ -61,13 +65,13 @@ int main(int argc, char** argv) {
     long shortRun = longRun < 0 ? -1 : medianPeak(headless(std::min(1.0, minutes), "h2"), env, scratch, 1, &err);
     auto desktopEnv = env;
     desktopEnv.push_back({"ZZ_REPORT_TEXTURES", "1"});
-    long decodedBytes = 0;
+    long textureBytes = 0, soundBytes = 0;
     std::string shot = (scratch / "shot.png").string();
     long desktop = medianPeak({game.string(), "--data-dir", (scratch / "d").string(), "--screenshot", shot, "--at", "4000"},
-                              desktopEnv, scratch, 3, &err, &decodedBytes);
+                              desktopEnv, scratch, 3, &err, &textureBytes, &soundBytes);
     // The window played by the bot on a fast virtual clock for `longMinutes`; it
     // reports its resident memory once a virtual minute.
-    const double longMinutes = argc > 2 ? std::max(6.0, std::atof(argv[2])) : 30;
+    const double longMinutes = argc > 2 ? std::max(6.0, std::atof(argv[2])) : 60;
     std::map<long, long> residentKb;  // by virtual minute
     {
         auto e = env;
@@ -95,19 +99,23 @@ int main(int argc, char** argv) {
     if (desktop < 0) {
         std::printf("  desktop run failed: %s\n", err.c_str());
     } else {
-        double tex = static_cast<double>(decodedBytes) / (1024.0 * 1024.0);
-        std::printf("  desktop window, 4 s                      %7.1f MB   decoded textures+sounds %.1f MB   above plain less those: %+.1f MB\n",
-                    desktop / 1024.0, tex, desktop / 1024.0 - plain / 1024.0 - tex);
+        const double mb = 1024.0 * 1024.0, tex = static_cast<double>(textureBytes) / mb,
+                     snd = static_cast<double>(soundBytes) / mb, above = desktop / 1024.0 - plain / 1024.0;
+        std::printf("  desktop window, 4 s                      %7.1f MB   decoded textures %.1f MB, sounds %.1f MB\n",
+                    desktop / 1024.0, tex, snd);
+        std::printf("    above plain less its textures          %+7.1f MB\n", above - tex);
+        std::printf("    above plain less its textures and sounds %+5.1f MB   (goal <= 8 MB)\n", above - tex - snd);
     }
     // Minute 5 on: every track has played and is decoded by then.
-    if (residentKb.count(5) == 0 || residentKb.rbegin()->first < 6) {
+    if (residentKb.count(1) == 0 || residentKb.count(5) == 0 || residentKb.rbegin()->first < 6) {
         std::printf("  desktop window played: no resident figures (%s)\n", err.c_str());
     } else {
         const long first = residentKb[5], last = residentKb.rbegin()->second;
         long most = 0;
         for (const auto& [minute, kb] : residentKb)
             if (minute >= 5) most = std::max(most, kb);
-        std::printf("  desktop window played, resident at 5 min %7.1f MB\n", first / 1024.0);
+        std::printf("  desktop window played, resident at 1 min %7.1f MB, at 5 min %.1f MB (the tracks decoded as they first play)\n",
+                    residentKb[1] / 1024.0, first / 1024.0);
         std::printf("  desktop window played, at %2ld min        %7.1f MB   highest %.1f MB   growth: %+.1f MB   (goal: none)\n",
                     residentKb.rbegin()->first, last / 1024.0, most / 1024.0, (last - first) / 1024.0);
     }

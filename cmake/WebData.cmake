@@ -1,8 +1,9 @@
 # cmake -DNATIVE=<native build> -DSOURCE=<source tree> -DOUT=<web build> -P WebData.cmake
 # OUT/assets, OUT/music: the native build's own (Node reads them in place);
 # OUT/page: what the page downloads. The page's device draws the "@2x"
-# pictures, so it gets those and the pictures that have no such variant;
-# the movie stays out (the page has no movie player).
+# pictures and the plain ones (sheets and pictures at their natural size are
+# measured and drawn in plain pixels), so the "@0.5x" ones stay out, and so
+# does the movie (the page has no movie player).
 foreach(dir assets music)
   if(NOT EXISTS ${OUT}/${dir})
     file(CREATE_LINK ${NATIVE}/${dir} ${OUT}/${dir} SYMBOLIC)
@@ -15,14 +16,8 @@ set(page ${OUT}/page)
 file(REMOVE_RECURSE ${page})
 file(MAKE_DIRECTORY ${page}/assets ${page}/music ${page}/config)
 file(GLOB pictures RELATIVE ${NATIVE}/assets ${NATIVE}/assets/*)
+list(FILTER pictures EXCLUDE REGEX "@0\\.5x\\.")
 foreach(f ${pictures})
-  if(f MATCHES "@0\\.5x\\.")
-    continue()
-  endif()
-  string(REGEX REPLACE "(\\.[^.]*)$" "@2x\\1" doubled "${f}")
-  if(NOT f MATCHES "@2x\\." AND EXISTS ${NATIVE}/assets/${doubled})
-    continue()
-  endif()
   file(COPY ${NATIVE}/assets/${f} DESTINATION ${page}/assets)
 endforeach()
 file(GLOB sounds ${NATIVE}/music/*)

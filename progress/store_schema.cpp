@@ -121,7 +121,18 @@ std::string shape(sqlite3* db) {
         }
         return found.empty();
     });
-    return why.empty() ? found : why;
+    if (!why.empty()) return why;
+    // SQLite names a table after its CREATE statement, not the listed name, so
+    // each of the game's tables is checked again as SQLite sees it.
+    for (const Table& t : tables()) {
+        if (!found.empty()) break;
+        sqlite3_stmt* st = nullptr;
+        const bool exists = sqlite3_prepare_v2(db, ("SELECT 1 FROM " + quoted(t.name) + " LIMIT 0").c_str(), -1, &st,
+                                               nullptr) == SQLITE_OK;
+        sqlite3_finalize(st);
+        if (exists) found = columnsProblem(db, t, t.name);
+    }
+    return found;
 }
 
 }  // namespace

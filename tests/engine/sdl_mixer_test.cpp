@@ -115,3 +115,59 @@ TEST_F(MixerDeviceTest, MuteSilencesTheDeviceButKeepsChannelVolumes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop's device: nothing opens before its first frame.
+class MixerDeviceLaterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sdltest::useDummyDrivers();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        writeWav(dir.path / "tone.wav", 500);
+        tone = (dir.path / "tone.wav").string();
+    }
+    void TearDown() override {
+        device.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    sdltest::TempDir dir;
+    std::string tone;
+    std::unique_ptr<eng::sdl::MixerDevice> device =
+        std::make_unique<eng::sdl::MixerDevice>(eng::sdl::MixerDevice::Start::Later);
+};
+
+TEST_F(MixerDeviceLaterTest, WhatIsAskedBeforeTheDeviceOpensHappensWhenItDoes) {
+    uint32_t ms = 7;
+    int id = device->load(tone, ms);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(ms, 0u);  // not known yet
+    device->setVolume(3, 0.5f);
+    device->setMuted(true);
+    device->play(id, 3, -1);
+    device->play(id, 4, 0);
+    device->stop(4);
+    EXPECT_TRUE(device->isPlaying(3));  // asked for: playing as far as the game can tell
+    EXPECT_FALSE(device->isPlaying(4));
+    EXPECT_FALSE(device->isOpen());
+    device->open();
+    ASSERT_TRUE(device->isOpen());
+    EXPECT_EQ(Mix_Playing(2), 1);
+    EXPECT_EQ(Mix_Playing(3), 0);
+    EXPECT_EQ(Mix_Volume(2, -1), 64);
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    EXPECT_TRUE(device->isPlaying(3));
+}
+
+TEST_F(MixerDeviceLaterTest, WithoutADeviceAfterAllWhatWasKeptIsDropped) {
+    uint32_t ms = 0;
+    int id = device->load(tone, ms);
+    device->play(id, 2, -1);
+    device->goSilent();
+    EXPECT_FALSE(device->isPlaying(2));
+    device->play(id, 2, -1);
+    EXPECT_FALSE(device->isPlaying(2));
+    EXPECT_GE(device->load(tone, ms), 0);  // a silent stand-in
+}
+
+}  // namespace

@@ -161,3 +161,41 @@ TEST_F(ScreenshotTest, OpenAlertIsDrawnOverTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever file the display chose for the device, the renderer decodes the
+// variant nearest its own output's pixels per unit (a window of the desktop
+// seldom has the device's).
+TEST_F(ScreenshotTest, PicturesComeFromTheVariantNearestTheOutputsScale) {
+    struct Case {
+        const char* what;
+        int pw, ph;
+        bool with15;  // an @1.5x file lies beside the others
+        SDL_Color want;
+    };
+    const Case cases[] = {
+        {"1.44: @1.5x", 461, 691, true, kGreen},
+        {"2.25: @2x", 720, 1080, true, kBlue},
+        {"1.1: the plain file", 352, 528, true, kRed},
+        {"1.44 without @1.5x: @2x, nearer than 1x", 461, 691, false, kBlue},
+        {"0.6: @0.5x", 192, 288, true, kYellow},
+    };
+    for (const Case& c : cases) {
+        eng::resetEngine();
+        std::error_code ec;
+        std::filesystem::remove(dir.path / "assets/v@1.5x.png", ec);
+        sdltest::writePng(dir.path / "assets/v.png", 20, 20, kRed);
+        sdltest::writePng(dir.path / "assets/v@0.5x.png", 10, 10, kYellow);
+        if (c.with15) sdltest::writePng(dir.path / "assets/v@1.5x.png", 30, 30, kGreen);
+        sdltest::writePng(dir.path / "assets/v@2x.png", 40, 40, kBlue);
+        configure(320, 480, eng::ScaleMode::Letterbox, c.pw, c.ph, {{"@0.5x", 0.5f}, {"@1.5x", 1.5f}, {"@2x", 2}});
+        auto& img = eng::scene().newImageRect(nullptr, "assets/v.png", 100, 100);
+        img.x = 160;
+        img.y = 240;
+        Picture p = take();
+        EXPECT_TRUE(near(p.at(c.pw / 2, c.ph / 2), c.want)) << c.what;
+    }
+}
+
+}  // namespace

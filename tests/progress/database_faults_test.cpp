@@ -111,6 +111,9 @@ TEST_F(DatabaseFaultsTest, WhatCannotBeUsedIsLeftAloneAndPlayGoesOnInMemory) {
          altered("DROP TABLE golds; CREATE TABLE golds (name text PRIMARY KEY, param integer, twice AS (param * 2))")},
         {"a table without row ids",
          altered("DROP TABLE golds; CREATE TABLE golds (name text PRIMARY KEY, param integer) WITHOUT ROWID")},
+        {"a wrong table listed under another name",  // SQLite names it after its statement
+         altered("DROP TABLE golds; CREATE TABLE golds (name text PRIMARY KEY, gold integer); "
+                 "PRAGMA writable_schema=ON; UPDATE sqlite_master SET name = 'hidden' WHERE name = 'golds'")},
     };
     for (const Unusable& c : cases) {
         SCOPED_TRACE(c.what);

@@ -33,6 +33,7 @@ struct Page {
     bool manualClock = false;  // ticks only when the page steps them (tests)
     bool shown = false;
     bool ended = false;
+    uint64_t framesShown = 0;
 };
 Page* page = nullptr;
 
@@ -69,6 +70,7 @@ bool runTicks(int count) {
 void present() {
     Page& p = *page;
     p.backend->present();
+    ++p.framesShown;
     if (!p.shown) {
         p.shown = true;
         zz_page_event("first-frame", emscripten_get_now());
@@ -133,13 +135,14 @@ using eng::sdl::page;
 // Called by the page.
 extern "C" {
 
-// A hidden tab gets no more frames: the suspend reaches the game now.
+// A hidden tab gets no more frames: one tick now takes the suspend to the
+// game (and what it sets off) before the browser stops them.
 EMSCRIPTEN_KEEPALIVE void zz_page_visibility(int hidden) {
     if (!page || page->ended) return;
     SDL_Event e{};
     e.type = hidden ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
     SDL_PushEvent(&e);
-    if (hidden) page->backend->pumpEvents();
+    if (hidden && eng::sdl::runTicks(1)) eng::sdl::present();
 }
 
 // Tests: `count` ticks on the game's clock, then one frame shown.
@@ -151,4 +154,6 @@ EMSCRIPTEN_KEEPALIVE int zz_page_step(int count) {
 }
 
 EMSCRIPTEN_KEEPALIVE double zz_page_clock_ms() { return page ? static_cast<double>(eng::sdl::tickMs(page->ticks)) : 0; }
+
+EMSCRIPTEN_KEEPALIVE double zz_page_frames_shown() { return page ? static_cast<double>(page->framesShown) : 0; }
 }

@@ -62,6 +62,8 @@
 
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     if (software) ENV['ZZ_SOFTWARE_RENDERER'] = '1';
+    // The player bot plays the page in real time (benchmarks).
+    if (params.get('autoplay') !== null) ENV['ZZ_DESKTOP_AUTOPLAY_MINUTES'] = params.get('autoplay') || '60';
     FS.mkdir(dataDir);
     var idb = null;
     try { idb = indexedDB; } catch (e) { refuse(String(e && e.message || e)); return; }
@@ -145,5 +147,6 @@
     sync: sync,
     step: function (ticks) { return Module['_zz_page_step'](ticks); },
     clockMs: function () { return Module['_zz_page_clock_ms'](); },
+    framesShown: function () { return Module['_zz_page_frames_shown'](); },
   };
 })();

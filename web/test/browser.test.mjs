@@ -63,77 +63,137 @@ async function openPage(context, query = '') {
 }
 const phone = { viewport: { width: 640, height: 960 }, deviceScaleFactor: 1, hasTouch: true };
 const px = (u) => u * 2;
-const step = (page, ms) => page.evaluate((n) => Module.zz.step(n), Math.round((ms * 60) / 1000));
+const tickMs = 1000 / 60;
+const stepTo = (page, ms) => page.evaluate((t) => Module.zz.step(Math.round((t - Module.zz.clockMs()) / (1000 / 60))), ms);
 async function canvasPng(page, file) {
   const data = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
   writeFileSync(file, Buffer.from(data.split(',')[1], 'base64'));
   return file;
 }
+// The page draws into the window's pixel layout, the native screenshot into
+// another one: SDL blends the two with different code, so a little more rounding.
 function assertSamePicture(browserFile, nativeFile) {
-  const r = compare(PNG, browserFile, nativeFile);
+  const r = compare(PNG, browserFile, nativeFile, 0.02);
+  console.log(`# ${browserFile.split('/').pop()}: ${r.why}`);
   assert.ok(r.ok, `the page's picture and the native one: ${r.why}`);
+}
+
+// One player for both games: the same moves as protocol lines for the native
+// one and as a mouse, fingers and a tab's visibility for the page, at the
+// same ticks of the game's clock. A tap is a press, a tick, the release and
+// a tick, as the protocol's `tap` has it.
+class Player {
+  constructor(page, cdp, seed = 7) {
+    Object.assign(this, { page, cdp, lines: [`seed ${seed}`, 'start'], at: 0, fingers: 0 });
+  }
+  async wait(ms) {
+    this.lines.push(`wait ${ms}`);
+    this.at += ms;
+    await stepTo(this.page, this.at);
+  }
+  async tap(x, y, by = 'mouse') {
+    this.lines.push(`tap ${x} ${y}`);
+    if (by === 'mouse') {
+      await this.page.mouse.move(px(x), px(y));
+      await this.page.mouse.down();
+    } else {
+      const id = ++this.fingers;
+      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: px(x), y: px(y), id }] });
+    }
+    this.at += tickMs;
+    await stepTo(this.page, this.at);
+    if (by === 'mouse') await this.page.mouse.up();
+    else await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    this.at += tickMs;
+    await stepTo(this.page, this.at);
+  }
+  // Headless Chromium never hides a tab: the page hears what a browser says
+  // when it does. The page takes the news within a tick or two, the protocol
+  // at once: `slack` says how many ticks the pictures may be apart.
+  async visibility(state) {
+    this.lines.push(state === 'hidden' ? 'suspend' : 'resume');
+    this.slack = 3;
+    await this.page.evaluate((s) => {
+      if (!window.zzShow) {
+        let now = 'visible';
+        Object.defineProperty(document, 'visibilityState', { get: () => now, configurable: true });
+        Object.defineProperty(document, 'hidden', { get: () => now === 'hidden', configurable: true });
+        window.zzShow = (v) => { now = v; document.dispatchEvent(new Event('visibilitychange')); };
+      }
+      zzShow(s);
+    }, state);
+    await stepTo(this.page, this.at);
+  }
+  // What the native game answers to these moves and then `more`.
+  native(more = [], dataDir) { return native([...this.lines, ...more], dataDir); }
+  // The page's picture and the native one of this moment (or, with slack,
+  // the closest of the native ones whose suspend came up to that many ticks later).
+  async assertSamePicture(name) {
+    const mine = await canvasPng(this.page, join(work, `${name}-page.png`));
+    let best = null;
+    for (let late = 0; late <= (this.slack || 0); late++) {
+      const lines = [...this.lines];
+      const at = lines.indexOf('suspend');
+      const after = lines.findIndex((l, i) => i > at && l.startsWith('wait '));
+      if (late && at >= 0 && after >= 0) {
+        const ms = Math.round(late * tickMs);
+        lines[after] = `wait ${Number(lines[after].slice(5)) - ms}`;
+        lines.splice(at, 0, `wait ${ms}`);
+      }
+      const shot = join(work, `${name}-native-${late}.png`);
+      native([...lines, `screenshot ${shot}`]);
+      const r = compare(PNG, mine, shot, 0.02);
+      if (!best || r.share < best.share) best = r;
+    }
+    console.log(`# ${name}: ${best.why}`);
+    assert.ok(best.ok, `the page's picture and the native one: ${best.why}`);
+  }
 }
 
 test('the page loads, plays with the mouse and fingers, and draws what the native game draws', async () => {
   const context = await browser.newContext(phone);
   const { page, log } = await openPage(context);
-  const cdp = await context.newCDPSession(page);
-  const script = ['seed 7', 'start', 'wait 1000'];
-  await step(page, 1000 - 1000 / 60);  // the page's first tick ran at start
-
-  // The mouse is the finger: press and release one tick apart, as `tap` does.
-  const play = native([...script, 'tap-image assets/main_play.png'])[3];
-  await page.mouse.move(px(play.x), px(play.y));
-  await page.mouse.down();
-  await step(page, 1000 / 60);
-  await page.mouse.up();
-  script.push(`tap ${play.x} ${play.y}`, 'wait 1500');
-  await step(page, 1500 - 1000 / 60);
-
+  const player = new Player(page, await context.newCDPSession(page));
+  await player.wait(1000);
+  const play = player.native(['tap-image assets/main_play.png']).at(-1);
+  await player.tap(play.x, play.y, 'mouse');  // the mouse is the finger
+  await player.wait(1500);
   // Jumps by touches: each to the nearest reachable node above the character.
   for (let jump = 0; jump < 3; jump++) {
-    const scene = native([...script, 'dump scene']).at(-1).objects;
+    const scene = player.native(['dump scene']).at(-1).objects;
     const node = scene.filter((o) => o.kind === 'circle' && o.hit && o.y < 230 && o.y > 60)
       .sort((a, b) => b.y - a.y)[0];
     assert.ok(node, 'a node to jump to');
-    const point = [{ x: px(node.x), y: px(node.y), id: jump + 1 }];
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
-    await step(page, 1000 / 60);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    script.push(`tap ${node.x} ${node.y}`, 'wait 800');
-    await step(page, 800 - 1000 / 60);
+    await player.tap(node.x, node.y, 'finger');
+    await player.wait(800);
   }
-  const state = native([...script, 'dump state']).at(-1);
+  const state = player.native(['dump state']).at(-1);
   assert.equal(state.screen, 'gameView');
   assert.ok(state.height > 0, 'the jumps climbed');
-
-  const mine = await canvasPng(page, join(work, 'run-page.png'));
-  native([...script, `screenshot ${join(work, 'run-native.png')}`]);
-  assertSamePicture(mine, join(work, 'run-native.png'));
-  assert.deepEqual(log.filter((l) => /pageerror|Aborted|cannot load/.test(l)), []);
+  await player.assertSamePicture('run');
+  assert.deepEqual(log.filter((l) => /pageerror|Aborted|cannot load|cannot open/.test(l)), []);
   await context.close();
 });
 
 test('progress survives a reload: the sound switch stays off', async () => {
   const context = await browser.newContext(phone);
   let { page } = await openPage(context);
-  await step(page, 1000);
-  const sound = native(['start', 'wait 1000', 'tap-image assets/btn_music.png'])[2];
-  await page.mouse.move(px(sound.x), px(sound.y));
-  await page.mouse.down();
-  await step(page, 1000 / 60);
-  await page.mouse.up();
-  await step(page, 300);
+  let player = new Player(page);
+  await player.wait(1000);
+  const sound = player.native(['tap-image assets/btn_music.png']).at(-1);
+  await player.tap(sound.x, sound.y);
+  await player.wait(300);
   await page.waitForFunction(() => Module.zz.storage.syncs > 1 && !Module.zz.storage.syncing);
+  const dir = join(work, 'native-data');
+  player.native(['quit'], dir);
   await page.close();
 
   ({ page } = await openPage(context));
   assert.equal(await page.evaluate(() => Module.zz.storage.state), 'ok');
-  await step(page, 1000);
+  player = new Player(page);
+  await player.wait(1000);
   const mine = await canvasPng(page, join(work, 'reload-page.png'));
-  const dir = join(work, 'native-data');
-  native(['start', 'wait 1000', 'tap-image assets/btn_music.png', 'wait 300', 'quit'], dir);
-  native(['seed 7', 'start', 'wait 1000', `screenshot ${join(work, 'reload-native.png')}`], dir);
+  player.native([`screenshot ${join(work, 'reload-native.png')}`], dir);
   assertSamePicture(mine, join(work, 'reload-native.png'));
   await context.close();
 });
@@ -141,30 +201,16 @@ test('progress survives a reload: the sound switch stays off', async () => {
 test('a hidden tab pauses the run and a shown one resumes it under the pause overlay', async () => {
   const context = await browser.newContext(phone);
   const { page } = await openPage(context);
-  await step(page, 1000);
-  const play = native(['seed 7', 'start', 'wait 1000', 'tap-image assets/main_play.png'])[3];
-  await page.mouse.move(px(play.x), px(play.y));
-  await page.mouse.down();
-  await step(page, 1000 / 60);
-  await page.mouse.up();
-  await step(page, 1000);
-  // Headless Chromium never hides a tab: the page hears what a browser says when it does.
-  await page.evaluate(() => {
-    let state = 'visible';
-    Object.defineProperty(document, 'visibilityState', { get: () => state, configurable: true });
-    Object.defineProperty(document, 'hidden', { get: () => state === 'hidden', configurable: true });
-    window.zzShow = (s) => { state = s; document.dispatchEvent(new Event('visibilitychange')); };
-  });
-  await page.evaluate(() => zzShow('hidden'));
-  await page.evaluate(() => zzShow('visible'));
-  await step(page, 500);
-  const mine = await canvasPng(page, join(work, 'pause-page.png'));
-  const shot = join(work, 'pause-native.png');
-  native(['seed 7', 'start', 'wait 1000', `tap ${play.x} ${play.y}`, 'wait 1000', 'suspend', 'resume', 'wait 500',
-    `screenshot ${shot}`]);
-  assertSamePicture(mine, shot);
-  assert.equal(native(['seed 7', 'start', 'wait 1000', `tap ${play.x} ${play.y}`, 'wait 1000', 'suspend', 'resume',
-    'wait 500', 'dump state']).at(-1).overlay, 'pauseView');
+  const player = new Player(page);
+  await player.wait(1000);
+  const play = player.native(['tap-image assets/main_play.png']).at(-1);
+  await player.tap(play.x, play.y);
+  await player.wait(1000);
+  await player.visibility('hidden');
+  await player.visibility('visible');
+  await player.wait(500);
+  assert.equal(player.native(['dump state']).at(-1).overlay, 'pauseView');
+  await player.assertSamePicture('pause');
   await context.close();
 });
 
@@ -174,12 +220,11 @@ test('a browser that refuses storage plays on and says progress cannot be kept',
     Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });
   });
   const { page, log } = await openPage(context);
-  await step(page, 1000);
+  const player = new Player(page);
+  await player.wait(1000);
   assert.equal(await page.evaluate(() => Module.zz.storage.state), 'refused');
   assert.ok(log.some((l) => l.includes('progress cannot be kept')), log.join('\n'));
   assert.match(await page.textContent('#notice'), /Progress can't be saved this time/);
-  const mine = await canvasPng(page, join(work, 'refused-page.png'));
-  native(['seed 7', 'start', 'wait 1000', `screenshot ${join(work, 'refused-native.png')}`]);
-  assertSamePicture(mine, join(work, 'refused-native.png'));
+  await player.assertSamePicture('refused');
   await context.close();
 });

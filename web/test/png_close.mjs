@@ -2,12 +2,12 @@
 // of the same size, with the same pixels but for rounding: the native SDL
 // blends and scales with SIMD code where the wasm build has plain C, and
 // Debian's SDL_ttf shapes text with HarfBuzz (a glyph may sit a pixel over).
-// At most 1% of the pixels may be more than 2 levels off.
+// At most `share` of the pixels (1% unless told) may be more than 2 levels off.
 import { createRequire } from 'node:module';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-export function compare(PNG, fileA, fileB) {
+export function compare(PNG, fileA, fileB, share = 0.01) {
   const p = PNG.sync.read(readFileSync(fileA));
   const q = PNG.sync.read(readFileSync(fileB));
   if (p.width !== q.width || p.height !== q.height)
@@ -20,9 +20,9 @@ export function compare(PNG, fileA, fileB) {
     worst = Math.max(worst, d);
   }
   const pixels = p.width * p.height;
-  const share = off / pixels;
-  return { ok: share <= 0.01, why: `${(100 * share).toFixed(2)}% of pixels more than 2 levels off, worst ${worst}`,
-           share, worst };
+  const offShare = off / pixels;
+  return { ok: offShare <= share, why: `${(100 * offShare).toFixed(2)}% of pixels more than 2 levels off, worst ${worst}`,
+           share: offShare, worst };
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {

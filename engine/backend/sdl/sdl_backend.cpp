@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/backend/sdl/alert_box.h"
+#include "engine/backend/sdl/cpus.h"
 #include "engine/backend/sdl/fonts.h"
 #include "engine/backend/sdl/movie.h"
 #include "engine/backend/sdl/png_reader.h"
@@ -27,8 +28,10 @@
 
 namespace eng::sdl {
 namespace {
+constexpr int kCpusForGlOnCpu = 3;
 
-// GL drivers that draw on the CPU: slower than SDL's own software renderer.
+// GL drivers that draw on the CPU (Mesa's llvmpipe spreads a frame over
+// every core it may use).
 bool isEmulatedGl(SDL_Renderer* r) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
@@ -49,10 +52,17 @@ SDL_Renderer* createRenderer(SDL_Window* w) {
     const char* force = SDL_getenv("ZZ_SOFTWARE_RENDERER");
     if (!windowless && !(force && std::strcmp(force, "1") == 0)) {
         SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (r && isEmulatedGl(r)) {
-            eng::log("video: the GL driver renders on the CPU; using the software renderer instead");
+        // Without a GPU, GL on the CPU draws the game's frames faster than
+        // SDL's single-threaded software renderer from three cores on, and
+        // slower on two or one (bench/frame_bench.cpp).
+        if (r && isEmulatedGl(r) && usableCpus() < kCpusForGlOnCpu) {
+            eng::log("video: the GL driver renders on the CPU and this process may use " +
+                     std::to_string(usableCpus()) + " cores; the software renderer is faster here");
             SDL_DestroyRenderer(r);
             r = nullptr;
+        } else if (r && isEmulatedGl(r)) {
+            eng::log("video: the GL driver renders on the CPU; on " + std::to_string(usableCpus()) +
+                     " cores it is still faster than the software renderer");
         }
         if (r) return r;
     }
