@@ -288,13 +288,15 @@ Setting parse(const std::string& out) {
 }
 
 // Runs the child with stdout captured.
-std::string runCaptured(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env) {
+std::string runCaptured(const std::vector<std::string>& argv,
+                        const std::vector<std::pair<std::string, std::string>>& env) {
     auto scratch = bench::makeTempDir("zz-frame-");
     std::string outFile = (scratch / "out").string();
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
-        bool overridden = std::any_of(env.begin(), env.end(), [&](const auto& p) { return kv.rfind(p.first + "=", 0) == 0; });
+        bool overridden =
+            std::any_of(env.begin(), env.end(), [&](const auto& p) { return kv.rfind(p.first + "=", 0) == 0; });
         if (!overridden) envStore.push_back(kv);
     }
     for (const auto& [k, v] : env) envStore.push_back(k + "=" + v);
@@ -359,27 +361,32 @@ int main(int argc, char** argv) {
         cpu_set_t set = pinned ? firstCpus(all, 2) : all;
         if (pinned && cpus < 2) continue;
         sched_setaffinity(0, sizeof set, &set);  // the X server and the child inherit it
-        Xvfb* x = nullptr;
-        if (haveX) {
+        std::vector<std::pair<std::string, std::string>> env;
+        // A fresh X server; without one, the dummy driver.
+        auto newServer = [&] {
+            env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "dummy"}};
+            if (!haveX) return;
             servers.push_back(std::make_unique<Xvfb>());
-            x = servers.back().get();
-            if (!x->start()) {
+            if (!servers.back()->start()) {
                 std::printf("  Xvfb did not start\n");
-                x = nullptr;
+                return;
             }
-        }
-        std::vector<std::pair<std::string, std::string>> env{{"SDL_AUDIODRIVER", "dummy"}};
-        if (x) {
-            env.push_back({"SDL_VIDEODRIVER", "x11"});
-            env.push_back({"DISPLAY", ":" + std::to_string(x->display)});
-        } else {
-            env.push_back({"SDL_VIDEODRIVER", "dummy"});
-        }
+            env = {{"SDL_AUDIODRIVER", "dummy"},
+                   {"SDL_VIDEODRIVER", "x11"},
+                   {"DISPLAY", ":" + std::to_string(servers.back()->display)}};
+        };
+        newServer();
         const std::string coreLabel = pinned ? "2" : std::to_string(cpus);
         for (const Size& s : kSizes) {
-            Setting r = parse(runCaptured({bench::selfExe().string(), "--child", std::to_string(s.w),
-                                           std::to_string(s.h), std::to_string(rounds)},
-                                          env));
+            Setting r;
+            // Another program's server may take the display number at the same moment: then again.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                r = parse(runCaptured({bench::selfExe().string(), "--child", std::to_string(s.w), std::to_string(s.h),
+                                       std::to_string(rounds)},
+                                      env));
+                if (r.error.find("x11") == std::string::npos) break;
+                newServer();
+            }
             if (!r.error.empty() || r.arms.empty()) {
                 std::printf("  %-22s %-7s failed: %s\n", s.label, coreLabel.c_str(),
                             r.error.empty() ? "no figures" : r.error.c_str());

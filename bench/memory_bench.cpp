@@ -55,11 +55,13 @@ int main(int argc, char** argv) {
     auto scratch = bench::makeTempDir("zz-memory-");
     auto env = bench::dummyDrivers();
     env.push_back({"XDG_DATA_HOME", (scratch / "xdg").string()});
+    env.push_back({"XDG_STATE_HOME", (scratch / "state").string()});  // the log file too
     std::string err;
     long plain = medianPeak({bench::selfExe().string(), "--plain-child"}, env, scratch, 3, &err);
     auto headless = [&](double m, const char* dir) {
-        return std::vector<std::string>{game.string(), "--headless", "--autoplay", "--minutes", std::to_string(m),
-                                        "--seed", "7", "--data-dir", (scratch / dir).string()};
+        return std::vector<std::string>{game.string(), "--headless",      "--autoplay",
+                                        "--minutes",   std::to_string(m), "--seed",
+                                        "7",           "--data-dir",      (scratch / dir).string()};
     };
     long longRun = medianPeak(headless(minutes, "h1"), env, scratch, 1, &err);
     long shortRun = longRun < 0 ? -1 : medianPeak(headless(std::min(1.0, minutes), "h2"), env, scratch, 1, &err);
@@ -67,12 +69,17 @@ int main(int argc, char** argv) {
     desktopEnv.push_back({"ZZ_REPORT_TEXTURES", "1"});
     long textureBytes = 0, soundBytes = 0;
     std::string shot = (scratch / "shot.png").string();
-    long desktop = medianPeak({game.string(), "--data-dir", (scratch / "d").string(), "--screenshot", shot, "--at", "4000"},
-                              desktopEnv, scratch, 3, &err, &textureBytes, &soundBytes);
+    long desktop =
+        medianPeak({game.string(), "-v", "--data-dir", (scratch / "d").string(), "--screenshot", shot, "--at", "4000"},
+                   desktopEnv, scratch, 3, &err, &textureBytes, &soundBytes);
     // The window played by the bot on a fast virtual clock for `longMinutes`; it
     // reports its resident memory once a virtual minute.
     const double longMinutes = argc > 2 ? std::max(6.0, std::atof(argv[2])) : 60;
-    std::map<long, long> residentKb;  // by virtual minute
+    struct Minute {
+        long kb = 0;
+        double decodedMb = 0;  // textures and sounds held then
+    };
+    std::map<long, Minute> residentKb;  // by virtual minute
     {
         auto e = env;
         e.push_back({"ZZ_DESKTOP_AUTOPLAY_MINUTES", std::to_string(longMinutes)});
@@ -81,8 +88,12 @@ int main(int argc, char** argv) {
         std::istringstream lines(r.stderrText);
         std::string line;
         long minute = 0, kb = 0;
-        while (std::getline(lines, line))
-            if (std::sscanf(line.c_str(), "resident: minute %ld %ld kB", &minute, &kb) == 2) residentKb[minute] = kb;
+        double tex = 0, snd = 0;
+        while (std::getline(lines, line)) {
+            int n = std::sscanf(line.c_str(), "resident: minute %ld %ld kB; textures %lf B, sounds %lf B", &minute, &kb,
+                                &tex, &snd);
+            if (n >= 2) residentKb[minute] = {kb, n == 4 ? (tex + snd) / (1024.0 * 1024.0) : 0};
+        }
     }
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
@@ -94,7 +105,8 @@ int main(int argc, char** argv) {
     } else {
         std::printf("  headless autoplay, %4.1f min             %7.1f MB   above plain: %+.1f MB   (goal <= 8 MB)\n",
                     minutes, longRun / 1024.0, (longRun - plain) / 1024.0);
-        std::printf("  growth after the first minute            %+7.1f MB   (goal: none)\n", (longRun - shortRun) / 1024.0);
+        std::printf("  growth after the first minute            %+7.1f MB   (goal: none)\n",
+                    (longRun - shortRun) / 1024.0);
     }
     if (desktop < 0) {
         std::printf("  desktop run failed: %s\n", err.c_str());
@@ -106,18 +118,23 @@ int main(int argc, char** argv) {
         std::printf("    above plain less its textures          %+7.1f MB\n", above - tex);
         std::printf("    above plain less its textures and sounds %+5.1f MB   (goal <= 8 MB)\n", above - tex - snd);
     }
-    // Minute 5 on: every track has played and is decoded by then.
+    // From the first minute on; the tracks and a screen's pictures are
+    // decoded as they are first wanted, so growth is also given less those.
     if (residentKb.count(1) == 0 || residentKb.count(5) == 0 || residentKb.rbegin()->first < 6) {
         std::printf("  desktop window played: no resident figures (%s)\n", err.c_str());
     } else {
-        const long first = residentKb[5], last = residentKb.rbegin()->second;
+        const Minute first = residentKb[1], fifth = residentKb[5], last = residentKb.rbegin()->second;
         long most = 0;
-        for (const auto& [minute, kb] : residentKb)
-            if (minute >= 5) most = std::max(most, kb);
-        std::printf("  desktop window played, resident at 1 min %7.1f MB, at 5 min %.1f MB (the tracks decoded as they first play)\n",
-                    residentKb[1] / 1024.0, first / 1024.0);
-        std::printf("  desktop window played, at %2ld min        %7.1f MB   highest %.1f MB   growth: %+.1f MB   (goal: none)\n",
-                    residentKb.rbegin()->first, last / 1024.0, most / 1024.0, (last - first) / 1024.0);
+        for (const auto& [minute, m] : residentKb) most = std::max(most, m.kb);
+        std::printf(
+            "  desktop window played, resident at 1 min %7.1f MB (decoded %.1f MB), at 5 min %.1f MB (%.1f MB)\n",
+            first.kb / 1024.0, first.decodedMb, fifth.kb / 1024.0, fifth.decodedMb);
+        std::printf("    at %2ld min %.1f MB (decoded %.1f MB), highest %.1f MB\n", residentKb.rbegin()->first,
+                    last.kb / 1024.0, last.decodedMb, most / 1024.0);
+        std::printf(
+            "    growth after the first minute %+.1f MB, less the pictures and sounds decoded since %+.1f MB   "
+            "(goal: none)\n",
+            (last.kb - first.kb) / 1024.0, (last.kb - first.kb) / 1024.0 - (last.decodedMb - first.decodedMb));
     }
     return 0;
 }

@@ -26,6 +26,7 @@ Figures measure(int rounds, const std::filesystem::path& game, const std::filesy
     env.push_back({"ZZ_EXIT_AFTER_FIRST_FRAME", "1"});
     env.push_back({"XDG_DATA_HOME", (scratch / "xdg").string()});  // never the user's data
     env.push_back({"XDG_STATE_HOME", (scratch / "state").string()});
+    env.push_back({"XDG_CONFIG_HOME", (scratch / "config").string()});  // no remembered window
     std::vector<std::string> plain{plainExe.string()}, plainLinked{linkedExe.string()};
     auto gameArgs = [&](const std::filesystem::path& dataDir) {
         return std::vector<std::string>{game.string(), "--data-dir", dataDir.string()};
@@ -106,13 +107,16 @@ int main(int argc, char** argv) {
     }
     auto scratch = bench::makeTempDir("zz-startup-");
     {
-        bench::ChildResult first =
-            bench::runChild({game.string(), "--data-dir", (scratch / "try").string()},
-                            {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"ZZ_EXIT_AFTER_FIRST_FRAME", "1"},
-                             {"XDG_DATA_HOME", (scratch / "xdg").string()}, {"XDG_STATE_HOME", (scratch / "state").string()}},
-                            scratch);
+        bench::ChildResult first = bench::runChild({game.string(), "--data-dir", (scratch / "try").string()},
+                                                   {{"SDL_VIDEODRIVER", "dummy"},
+                                                    {"SDL_AUDIODRIVER", "dummy"},
+                                                    {"ZZ_EXIT_AFTER_FIRST_FRAME", "1"},
+                                                    {"XDG_DATA_HOME", (scratch / "xdg").string()},
+                                                    {"XDG_STATE_HOME", (scratch / "state").string()}},
+                                                   scratch);
         if (!first.ok) {
-            std::printf("startup_bench: the game did not start (exit %d):\n%s\n", first.status, first.stderrText.c_str());
+            std::printf("startup_bench: the game did not start (exit %d):\n%s\n", first.status,
+                        first.stderrText.c_str());
             return 1;
         }
     }

@@ -33,8 +33,8 @@ namespace bench {
 struct ChildResult {
     bool ok = false;  // exited with status 0
     int status = -1;
-    double ms = 0;        // wall time from spawn to exit
-    long peakKb = 0;      // ru_maxrss
+    double ms = 0;    // wall time from spawn to exit
+    long peakKb = 0;  // ru_maxrss
     std::string stderrText;
 };
 
@@ -52,12 +52,14 @@ inline std::filesystem::path makeTempDir(const char* stem) {
 }
 
 // Runs argv with the environment plus `env` overrides; stdout is dropped, stderr kept.
-inline ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+inline ChildResult runChild(const std::vector<std::string>& argv,
+                            const std::vector<std::pair<std::string, std::string>>& env,
                             const std::filesystem::path& scratch) {
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
-        bool overridden = std::any_of(env.begin(), env.end(), [&](const auto& p) { return kv.rfind(p.first + "=", 0) == 0; });
+        bool overridden =
+            std::any_of(env.begin(), env.end(), [&](const auto& p) { return kv.rfind(p.first + "=", 0) == 0; });
         if (!overridden) envStore.push_back(kv);
     }
     for (const auto& [k, v] : env) envStore.push_back(k + "=" + v);

@@ -17,8 +17,9 @@ if(NOT EXISTS ${ZZ_NATIVE_BUILD}/assets.stamp)
   message(FATAL_ERROR "ZZ_NATIVE_BUILD must name a native build tree with its assets drawn")
 endif()
 
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Link-time optimisation: a smaller program to download.
+add_compile_options(-fexceptions -flto)
+add_link_options(-fexceptions -flto)
 
 # The libraries as the layers name them.
 function(zz_web_library name)

@@ -1,9 +1,9 @@
 # cmake -DNATIVE=<native build> -DSOURCE=<source tree> -DOUT=<web build> -P WebData.cmake
 # OUT/assets, OUT/music: the native build's own (Node reads them in place);
-# OUT/page: what the page downloads. The page's device draws the "@2x"
-# pictures and the plain ones (sheets and pictures at their natural size are
-# measured and drawn in plain pixels), so the "@0.5x" ones stay out, and so
-# does the movie (the page has no movie player).
+# OUT/page: what the page downloads: the plain pictures (sheets and pictures
+# at their natural size are measured and drawn in plain pixels) and the "@2x"
+# ones, which the page's device draws; without the other variants the game
+# takes the nearest of those. The movie stays out (the page has no movie player).
 foreach(dir assets music)
   if(NOT EXISTS ${OUT}/${dir})
     file(CREATE_LINK ${NATIVE}/${dir} ${OUT}/${dir} SYMBOLIC)
@@ -16,7 +16,9 @@ set(page ${OUT}/page)
 file(REMOVE_RECURSE ${page})
 file(MAKE_DIRECTORY ${page}/assets ${page}/music ${page}/config)
 file(GLOB pictures RELATIVE ${NATIVE}/assets ${NATIVE}/assets/*)
-list(FILTER pictures EXCLUDE REGEX "@0\\.5x\\.")
+list(FILTER pictures EXCLUDE REGEX "@[0-9.]+x\\.")
+file(GLOB doubled RELATIVE ${NATIVE}/assets ${NATIVE}/assets/*@2x.*)
+list(APPEND pictures ${doubled})
 foreach(f ${pictures})
   file(COPY ${NATIVE}/assets/${f} DESTINATION ${page}/assets)
 endforeach()

@@ -31,7 +31,7 @@ pins=(
 # Header-only libraries come from the installed Debian -dev packages.
 header_pkgs=(nlohmann-json3-dev libcli11-dev)
 # Bump when a recipe below changes: it is part of the cache key.
-recipe=1
+recipe=2
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${ZZ_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zubzubs-web}
@@ -95,12 +95,16 @@ fetch_source() {  # name=version: unpacks the patched tree and sets $src to it
     if [ ! -f "$dir/.debian-version" ] || [ "$(cat "$dir/.debian-version")" != "$version" ]; then
         if [ $lists_fresh -eq 0 ]; then
             say "reading Debian's source index"
-            apt-get "${apt_opts[@]}" -q update >&2
+            apt-get "${apt_opts[@]}" -q update >"$cache/apt/update.log" 2>&1 || {
+                cat "$cache/apt/update.log" >&2
+                die "cannot read Debian's source index"
+            }
             lists_fresh=1
         fi
         rm -rf "$dir"
         say "fetching the source of $name $version"
-        if ! (cd "$cache/src" && apt-get "${apt_opts[@]}" -q source "$name=$version" >&2); then
+        if ! (cd "$cache/src" && apt-get "${apt_opts[@]}" -q source "$name=$version" >"$cache/src/$name.log" 2>&1); then
+            cat "$cache/src/$name.log" >&2
             say "the archive does not serve $name $version; it names:"
             apt-cache "${apt_opts[@]}" showsrc "$name" 2>/dev/null | sed -n 's/^Version: /  /p' >&2
             die "pin one of those in scripts/web-deps.sh"
@@ -185,14 +189,19 @@ if ! done_stamp sqlite3; then
     stamp sqlite3
 fi
 
-# OpenSSL: libcrypto alone, without threads, sockets, assembly or loadable modules.
+# OpenSSL: libcrypto alone, without threads, sockets, assembly, loadable
+# modules, error texts, or the algorithms the game never asks for (it wants
+# HMAC-SHA-512): a quarter of the page's program less.
 if ! done_stamp openssl; then
     fetch_source "$(pin_of openssl)"
     say "building openssl (libcrypto)"
     rm -rf "$build/openssl" && cp -r "$src" "$build/openssl"
     (cd "$build/openssl" && CC=emcc AR=emar RANLIB=emranlib CROSS_COMPILE="" ./Configure linux-generic32 \
-        no-asm no-threads no-shared no-dso no-engine no-sock no-ui-console no-tests no-async \
-        no-afalgeng no-secure-memory no-autoload-config "$cflags" --prefix="$prefix" &&
+        no-asm no-threads no-shared no-dso no-engine no-sock no-ui-console no-tests no-async no-afalgeng \
+        no-secure-memory no-autoload-config no-err no-ec no-dh no-dsa no-sm2 no-sm3 no-sm4 no-des no-rc2 no-rc4 \
+        no-idea no-camellia no-seed no-cast no-bf no-md4 no-mdc2 no-rmd160 no-whirlpool no-cms no-ts no-ocsp \
+        no-srp no-ct no-comp no-siphash no-aria no-chacha no-poly1305 no-blake2 no-scrypt no-gost no-ocb no-siv \
+        no-ssl no-tls no-dtls no-srtp no-psk -Os --prefix="$prefix" &&
         make -j "$jobs" build_generated && make -j "$jobs" libcrypto.a &&
         cp libcrypto.a "$prefix/lib/" && cp -r include/openssl "$prefix/include/") >"$build/openssl.log" 2>&1 ||
         die "building openssl failed; see $build/openssl.log"
@@ -214,5 +223,8 @@ cmake_lib "$(pin_of libsdl2-mixer)" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED
 
 printf '%s\n' "emscripten $em_version" "${pins[@]}" "${headers[@]}" >"$prefix/versions.txt"
 touch "$prefix/.complete"
+# The unpacked trees go; the downloaded files stay for the next prefix.
+find "$cache/src" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
+rm -rf "$build"
 say "libraries ready in $prefix"
 echo "$prefix"

@@ -37,8 +37,7 @@ std::from_chars_result parse(const char* first, const char* last, T& value) {
         p += 3;
         if (p != last && *p == '(') {
             const char* q = p + 1;
-            while (q != last && (isDigit(*q) || *q == '_' || (*q >= 'a' && *q <= 'z') || (*q >= 'A' && *q <= 'Z')))
-                ++q;
+            while (q != last && (isDigit(*q) || *q == '_' || (*q >= 'a' && *q <= 'z') || (*q >= 'A' && *q <= 'Z'))) ++q;
             if (q != last && *q == ')') p = q + 1;
         }
         value = negative ? -NAN : NAN;
@@ -66,8 +65,10 @@ std::from_chars_result parse(const char* first, const char* last, T& value) {
     const std::string text(first, p);  // strtod wants the end marked
     char* end = nullptr;
     T v;
-    if constexpr (std::is_same_v<T, float>) v = std::strtof(text.c_str(), &end);
-    else v = std::strtod(text.c_str(), &end);
+    if constexpr (std::is_same_v<T, float>)
+        v = std::strtof(text.c_str(), &end);
+    else
+        v = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size()) return {first, std::errc::invalid_argument};
     // Too large, or too small to be anything but zero: the value is left as it was.
     if (std::isinf(v) || (v == 0 && nonZero)) return {p, std::errc::result_out_of_range};

@@ -22,8 +22,10 @@ std::from_chars_result fromChars(const char* first, const char* last, T& value) 
 #if defined(__cpp_lib_to_chars)
     return std::from_chars(first, last, value);
 #else
-    if constexpr (std::is_floating_point_v<T>) return portable::fromChars(first, last, value);
-    else return std::from_chars(first, last, value);
+    if constexpr (std::is_floating_point_v<T>)
+        return portable::fromChars(first, last, value);
+    else
+        return std::from_chars(first, last, value);
 #endif
 }
 

@@ -118,7 +118,7 @@ namespace eng {
 #ifdef __EMSCRIPTEN__
 // The page's files lie at the root of its file system; under Node, beside the script.
 EM_JS(char*, zz_script_dir, (), {
-    var dir = typeof ENVIRONMENT_IS_NODE !== 'undefined' && ENVIRONMENT_IS_NODE ? scriptDirectory : '/';
+    var dir = typeof ENVIRONMENT_IS_NODE != 'undefined' && ENVIRONMENT_IS_NODE ? scriptDirectory : '/';
     var n = lengthBytesUTF8(dir) + 1;
     var p = _malloc(n);
     stringToUTF8(dir, p, n);

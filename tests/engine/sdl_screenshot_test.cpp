@@ -48,8 +48,8 @@ TEST_F(ScreenshotTest, RectLandsWhereTheContentSaysAtTheDisplaysPixelSize) {
         float s = static_cast<float>(c.pw) / 320;
         auto at = [&](float x, float y) { return p.at(static_cast<int>(x * s), static_cast<int>(y * s)); };
         EXPECT_TRUE(near(at(100, 200), kRed));
-        EXPECT_TRUE(near(at(83, 193), kRed));   // inside the corner
-        EXPECT_TRUE(near(at(78, 200), kBlack));  // just left of it
+        EXPECT_TRUE(near(at(83, 193), kRed));     // inside the corner
+        EXPECT_TRUE(near(at(78, 200), kBlack));   // just left of it
         EXPECT_TRUE(near(at(100, 213), kBlack));  // just below
     }
 }
@@ -155,7 +155,7 @@ TEST_F(ScreenshotTest, OpenAlertIsDrawnOverTheScene) {
     eng::showAlert("Title", "A message", {"OK"});
     Picture p = take();
     EXPECT_TRUE(near(p.at(35, 235), SDL_Color{246, 246, 248, 255}, 20));  // the box, left of its text
-    SDL_Color shaded = p.at(5, 5);                                          // the scene, dimmed
+    SDL_Color shaded = p.at(5, 5);                                        // the scene, dimmed
     EXPECT_GT(shaded.r, 100);
     EXPECT_LT(shaded.r, 230);
 }

@@ -23,7 +23,7 @@ TEST(DesktopWindow, OpensWhereItWasOrInTheDevicesShapeCentred) {
         {"a phone, 90% of the height", 640, 960, std::nullopt, {281, 38, 461, 691}},
         {"remembered on the display", 640, 960, Place{10, 20, 300, 450}, {10, 20, 300, 450}},
         {"remembered off every display", 640, 960, Place{5000, 20, 300, 450}, {281, 38, 461, 691}},
-        {"wider than the display: 95% of its width", 2048, 1024, std::nullopt, {24, 141, 973, 486}},
+        {"wider than the display: 95% of its width", 2048, 1024, std::nullopt, {25, 141, 973, 486}},
     };
     for (const Case& c : cases) {
         eng::sdl::DesktopWindow w = eng::sdl::desktopWindow(c.pixelW, c.pixelH, true, c.remembered);

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"iPod touch", 1136, 320, 568, Letterbox, {}},
                     DisplayCase{"iPhone Simulator", 960, 320, 480, Letterbox, {{"@0.5x", 0.5f}}},
                     DisplayCase{"iPhone", 480, 320, 480, Letterbox, {{"@0.5x", 0.5f}}},
-                    DisplayCase{"Desktop", 960, 320, 480, Letterbox, {{"@0.5x", 0.5f}, {"@2x", 2.0f}}},
+                    DisplayCase{"Desktop", 960, 320, 480, Letterbox, {{"@0.5x", 0.5f}, {"@1.5x", 1.5f}, {"@2x", 2.0f}}},
                     // Names are compared whole: these are "any other model".
                     DisplayCase{"iPad Air", 2048, 320, 480, Stretch, {{"@0.5x", 0.5f}, {"@2x", 2.0f}}},
                     DisplayCase{"desktop", 960, 320, 480, Stretch, {{"@0.5x", 0.5f}, {"@2x", 2.0f}}},

@@ -55,7 +55,7 @@ const char* kindName(Kind k) {
 bool writeManifest(const fs::path& path) {
     std::ofstream f(path, std::ios::trunc);
     f << "# kind\tname\twidth\theight\tframes\tcols\trows\tseconds\n";
-    f << "# width and height are content units (one frame for sheets); variants scale them by 2 and 0.5, rounded\n";
+    f << "# width and height are content units (one frame for sheets); variants scale them by 2, 0.5 and (not sheets) 1.5, rounded\n";
     char buf[128];
     for (const Entry& e : catalog()) {
         std::snprintf(buf, sizeof buf, "\t%g\t%g\t%d\t%d\t%d\t%g\n", e.w, e.h, e.frames, e.cols, e.rows, e.seconds);

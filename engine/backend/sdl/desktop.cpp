@@ -89,13 +89,17 @@ int frameRate(SDL_Window* w) {
     return std::min(mode.refresh_rate, 60);
 }
 
-void reportResident(uint64_t minute) {
+// With the bytes of decoded pictures and sounds held then, which the memory
+// benchmark tells from other growth.
+void reportResident(uint64_t minute, SdlBackend& backend) {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return;
     unsigned long pages = 0, resident = 0;
     if (std::fscanf(f, "%lu %lu", &pages, &resident) == 2)
-        std::fprintf(stderr, "resident: minute %llu %ld kB\n", static_cast<unsigned long long>(minute),
-                     static_cast<long>(resident) * (sysconf(_SC_PAGESIZE) / 1024));
+        std::fprintf(stderr, "resident: minute %llu %ld kB; textures %zu B, sounds %zu B\n",
+                     static_cast<unsigned long long>(minute),
+                     static_cast<long>(resident) * (sysconf(_SC_PAGESIZE) / 1024),
+                     backend.sceneRenderer().textures().bytes(), backend.mixer().bytes());
     std::fclose(f);
 }
 
@@ -231,7 +235,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
                 _exit(0);
             }
             // A fast run reports its resident memory once a virtual minute (memory benchmark).
-            if (fast && ticks % 3600 == 0) reportResident(nowMs / 60000);
+            if (fast && ticks % 3600 == 0) reportResident(nowMs / 60000, backend);
             if (shown) afterFirstFrame.frameShown(backend);
             afterFirstFrame.poll(backend, opt.verbose);
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * perfToMs;

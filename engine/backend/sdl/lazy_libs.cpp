@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -122,15 +122,15 @@ std::nullptr_t dropped(SDL_RWops* src, int freesrc) {
 
 #ifndef __EMSCRIPTEN__
 // Each function looks itself up once; without it, it answers `fail`.
-#define ZZ_LAZY(lib, ret, name, params, args, fail)                                                         \
-    extern "C" ret name params {                                                                             \
-        using namespace eng::sdl::lazy;                                                                      \
-        static const auto fn = reinterpret_cast<decltype(&name)>(symbol(Lib::lib, #name));                   \
-        if (!fn) {                                                                                           \
-            sayMissing(Lib::lib);                                                                            \
-            return fail;                                                                                     \
-        }                                                                                                    \
-        return fn args;                                                                                      \
+#define ZZ_LAZY(lib, ret, name, params, args, fail)                                        \
+    extern "C" ret name params {                                                           \
+        using namespace eng::sdl::lazy;                                                    \
+        static const auto fn = reinterpret_cast<decltype(&name)>(symbol(Lib::lib, #name)); \
+        if (!fn) {                                                                         \
+            sayMissing(Lib::lib);                                                          \
+            return fail;                                                                   \
+        }                                                                                  \
+        return fn args;                                                                    \
     }
 #define ZZ_LAZY_VOID(lib, name, params, args) ZZ_LAZY(lib, void, name, params, args, void())
 
@@ -169,8 +169,8 @@ ZZ_LAZY_VOID(Ttf, TTF_CloseFont, (TTF_Font * font), (font))
 ZZ_LAZY(Ttf, int, TTF_FontHeight, (const TTF_Font* font), (font), 0)
 ZZ_LAZY(Ttf, int, TTF_FontLineSkip, (const TTF_Font* font), (font), 0)
 ZZ_LAZY(Ttf, int, TTF_SizeUTF8, (TTF_Font * font, const char* text, int* w, int* h), (font, text, w, h), -1)
-ZZ_LAZY(Ttf, SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font * font, const char* text, SDL_Color fg),
-        (font, text, fg), nullptr)
+ZZ_LAZY(Ttf, SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font * font, const char* text, SDL_Color fg), (font, text, fg),
+        nullptr)
 ZZ_LAZY(Ttf, SDL_Surface*, TTF_RenderUTF8_Blended_Wrapped,
         (TTF_Font * font, const char* text, SDL_Color fg, Uint32 wrapLength), (font, text, fg, wrapLength), nullptr)
 
@@ -179,7 +179,7 @@ ZZ_LAZY(Image, int, IMG_Init, (int flags), (flags), 0)
 ZZ_LAZY_VOID(Image, IMG_Quit, (void), ())
 ZZ_LAZY(Image, SDL_Surface*, IMG_Load, (const char* file), (file), nullptr)
 ZZ_LAZY(Image, SDL_Surface*, IMG_Load_RW, (SDL_RWops * src, int freesrc), (src, freesrc), dropped(src, freesrc))
-ZZ_LAZY(Image, SDL_Surface*, IMG_LoadTyped_RW, (SDL_RWops * src, int freesrc, const char* type),
-        (src, freesrc, type), dropped(src, freesrc))
+ZZ_LAZY(Image, SDL_Surface*, IMG_LoadTyped_RW, (SDL_RWops * src, int freesrc, const char* type), (src, freesrc, type),
+        dropped(src, freesrc))
 ZZ_LAZY(Image, int, IMG_SavePNG, (SDL_Surface * surface, const char* file), (surface, file), -1)
 #endif

@@ -292,9 +292,9 @@ void SdlBackend::setIcon() {
     auto bytes = eng::readFile(icon);
     const auto* data = bytes ? reinterpret_cast<const uint8_t*>(bytes->data()) : nullptr;
     if (data && readPngInfo(data, bytes->size(), info) && info.plain && readPng(data, bytes->size(), rows)) {
-        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-                rows.data(), rows.w(), rows.h(), 32, rows.pitch(),
-                info.alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888)) {
+        if (SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), rows.w(), rows.h(), 32, rows.pitch(),
+                                                   info.alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888)) {
             SDL_SetWindowIcon(window_, s);
             SDL_FreeSurface(s);
         }

@@ -49,7 +49,8 @@ std::string withoutSuffix(const std::string& file, const std::string& suffix) {
     size_t dot = file.find_last_of('.');
     size_t slash = file.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = file.size();
-    if (suffix.empty() || dot < suffix.size() || file.compare(dot - suffix.size(), suffix.size(), suffix) != 0) return {};
+    if (suffix.empty() || dot < suffix.size() || file.compare(dot - suffix.size(), suffix.size(), suffix) != 0)
+        return {};
     return file.substr(0, dot - suffix.size()) + file.substr(dot);
 }
 
@@ -319,9 +320,12 @@ float TextureCache::outputScale() const {
     return std::min(vp.scaleX, vp.scaleY);
 }
 
+// An output of the device's own pixels (a screenshot) keeps the display's choice.
+bool TextureCache::ownChoice(float scale) { return scale <= 0 || std::fabs(scale - eng::display().pixelsPerUnit()) < 1e-3f; }
+
 std::string TextureCache::sourceFor(const std::string& resolvedFile) const {
     const float target = scale_.load(std::memory_order_relaxed);
-    if (target <= 0) return resolvedFile;
+    if (ownChoice(target)) return resolvedFile;
     // The plain file's name, and which variant this one is.
     std::string plain = resolvedFile;
     for (const ImageVariant& v : eng::display().config().variants)
@@ -345,7 +349,8 @@ void TextureCache::followScale() {
     if (now <= 0 || now == was) return;
     scale_.store(now, std::memory_order_relaxed);
     auto any = [](float) { return true; };
-    if (was <= 0 || nearestScale(now, any) == nearestScale(was, any)) return;
+    auto choice = [&](float scale) { return ownChoice(scale) ? 0 : nearestScale(scale, any); };
+    if (was <= 0 || choice(now) == choice(was)) return;
     // Another variant suits the window now: the pictures come again in it.
     for (auto& [file, t] : images_)
         if (t.tex) SDL_DestroyTexture(t.tex);
@@ -461,7 +466,7 @@ const Texture& TextureCache::text(uint64_t key, const std::string& text, bool bo
     TextEntry& e = texts_[key];
     e.lastFrame = frame_;
     if (e.px == px && e.bold == bold && e.text == text) return e.t;  // px 0 marks a new entry
-    if (!Fonts::get().canDraw()) return e.t;  // asked again next frame
+    if (!Fonts::get().canDraw()) return e.t;                         // asked again next frame
     if (e.t.tex) SDL_DestroyTexture(e.t.tex);
     e.t = {};
     e.text = text;

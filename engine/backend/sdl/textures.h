@@ -22,11 +22,12 @@ struct Texture {
 
 // The textures of one renderer: images keyed by their resolved file (never
 // evicted; a screen's art comes back), and rendered texts keyed by the
-// object that shows them (dropped when unused for a while). An image is
+// object that shows them (dropped when unused for a while). On an output of
+// another size than the device's screen (a desktop window), an image is
 // decoded from its variant (or plain file) nearest the output's pixels per
-// content unit, whichever variant the display chose for the device: a window
-// at 1.44 takes "@1.5x", a full HD screen "@2x". When the window's size
-// calls for other variants, the images are decoded again.
+// content unit, whichever the display chose for the device: a window at 1.44
+// takes "@1.5x", a full HD screen "@2x". When the window's size calls for
+// other variants, the images are decoded again.
 class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer);
@@ -67,6 +68,7 @@ private:
     // The file whose pixels an image gets (any thread).
     std::string sourceFor(const std::string& resolvedFile) const;
     float outputScale() const;
+    static bool ownChoice(float scale);
     void followScale();
     Texture upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made);
     uint32_t formatFor(const PngInfo& info) const;
@@ -85,7 +87,7 @@ private:
     std::unordered_map<std::string, Texture> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
     uint64_t frame_ = 0;
-    std::atomic<float> scale_{0};  // the output's pixels per content unit; 0 before the first frame
+    std::atomic<float> scale_{0};             // the output's pixels per content unit; 0 before the first frame
     std::unique_ptr<Background> background_;  // started by the first prefetch
 };
 

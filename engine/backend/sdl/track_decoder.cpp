@@ -31,6 +31,7 @@ struct Mpg123 {
     decltype(&mpg123_length) length = nullptr;
     decltype(&mpg123_getformat) getFormat = nullptr;
     decltype(&mpg123_read) read = nullptr;
+    decltype(&mpg123_info2) info = nullptr;
     decltype(&mpg123_strerror) errorText = nullptr;
     std::string error;  // empty when all of the above are there
 };
@@ -60,6 +61,7 @@ Mpg123 load() {
     symbol(lib, "mpg123_length", m.length, m.error);
     symbol(lib, "mpg123_getformat", m.getFormat, m.error);
     symbol(lib, "mpg123_read", m.read, m.error);
+    symbol(lib, "mpg123_info2", m.info, m.error);
     symbol(lib, "mpg123_strerror", m.errorText, m.error);
     return m;  // never closed: the process keeps it
 }
@@ -113,8 +115,11 @@ bool decodeMp3(const std::string& path, int rate, int channels, DecodedTrack& ou
         why = m.errorText(mh.h);
         return false;
     }
-    if (gotRate != rate || gotChannels != channels || encoding != MPG123_ENC_SIGNED_16) {
-        why = "the file is at " + std::to_string(gotRate) + " Hz";
+    // At its own rate only: the library resamples better than mpg123's quick way.
+    mpg123_frameinfo2 frame{};
+    if (m.info(mh.h, &frame) != MPG123_OK || frame.rate != rate || gotRate != rate || gotChannels != channels ||
+        encoding != MPG123_ENC_SIGNED_16) {
+        why = "the file is at " + std::to_string(frame.rate) + " Hz";
         return false;
     }
     const off_t samples = m.length(mh.h);
