@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/screenshot.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"
@@ -164,22 +165,44 @@ TEST_F(ScreenshotTest, OpenAlertIsDrawnOverTheScene) {
 
 namespace {
 
-// Whatever file the display chose for the device, the renderer decodes the
-// variant nearest its own output's pixels per unit (a window of the desktop
-// seldom has the device's).
+// The colour at the middle of the scene drawn into an output of w x h.
+SDL_Color middleOfOutput(int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    {
+        eng::sdl::SceneRenderer scene(r);
+        scene.drawFrame({});
+        SDL_RenderFlush(r);
+    }
+    const auto* px = static_cast<const Uint8*>(surface->pixels) + (h / 2) * surface->pitch + (w / 2) * 4;
+    SDL_Color c{px[0], px[1], px[2], px[3]};
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+    return c;
+}
+
+// On an output of another size than the device's screen (a desktop window),
+// pictures come from the variant nearest the output's pixels per unit,
+// whatever the display chose for the device; on the device's own size, from
+// the display's choice.
 TEST_F(ScreenshotTest, PicturesComeFromTheVariantNearestTheOutputsScale) {
+    const std::vector<eng::ImageVariant> desktop{{"@0.5x", 0.5f}, {"@1.5x", 1.5f}, {"@2x", 2}},
+        halfOnly{{"@0.5x", 0.5f}};
     struct Case {
         const char* what;
-        int pw, ph;
+        int w, h;
+        const std::vector<eng::ImageVariant>& variants;
         bool with15;  // an @1.5x file lies beside the others
         SDL_Color want;
     };
     const Case cases[] = {
-        {"1.44: @1.5x", 461, 691, true, kGreen},
-        {"2.25: @2x", 720, 1080, true, kBlue},
-        {"1.1: the plain file", 352, 528, true, kRed},
-        {"1.44 without @1.5x: @2x, nearer than 1x", 461, 691, false, kBlue},
-        {"0.6: @0.5x", 192, 288, true, kYellow},
+        {"1.44: @1.5x", 461, 691, desktop, true, kGreen},
+        {"2.25: @2x", 720, 1080, desktop, true, kBlue},
+        {"1.1: the plain file", 352, 528, desktop, true, kRed},
+        {"1.44 without @1.5x: @2x, nearer than 1x", 461, 691, desktop, false, kBlue},
+        {"0.6: @0.5x", 192, 288, desktop, true, kYellow},
+        {"the device's own size: the display's choice", 640, 960, halfOnly, true, kYellow},
+        {"1.44 where the display offers @0.5x alone: the plain file", 461, 691, halfOnly, true, kRed},
     };
     for (const Case& c : cases) {
         eng::resetEngine();
@@ -189,12 +212,11 @@ TEST_F(ScreenshotTest, PicturesComeFromTheVariantNearestTheOutputsScale) {
         sdltest::writePng(dir.path / "assets/v@0.5x.png", 10, 10, kYellow);
         if (c.with15) sdltest::writePng(dir.path / "assets/v@1.5x.png", 30, 30, kGreen);
         sdltest::writePng(dir.path / "assets/v@2x.png", 40, 40, kBlue);
-        configure(320, 480, eng::ScaleMode::Letterbox, c.pw, c.ph, {{"@0.5x", 0.5f}, {"@1.5x", 1.5f}, {"@2x", 2}});
+        configure(320, 480, eng::ScaleMode::Letterbox, 640, 960, c.variants);
         auto& img = eng::scene().newImageRect(nullptr, "assets/v.png", 100, 100);
         img.x = 160;
         img.y = 240;
-        Picture p = take();
-        EXPECT_TRUE(near(p.at(c.pw / 2, c.ph / 2), c.want)) << c.what;
+        EXPECT_TRUE(near(middleOfOutput(c.w, c.h), c.want)) << c.what;
     }
 }
 
