@@ -87,7 +87,8 @@ void build(const Field& f, const std::filesystem::path& resources) {
     auto& field = eng::scene().newGroup();
     std::vector<eng::Handle> sprites;
     for (int i = 0; i < f.sprites; ++i) {
-        auto& s = eng::scene().newSprite(&field, frames, {{"spin", {}, 300 + 40 * (i % 5), 0}, {"pop", {1, 2, 3}, 200, 1}});
+        auto& s =
+            eng::scene().newSprite(&field, frames, {{"spin", {}, 300 + 40 * (i % 5), 0}, {"pop", {1, 2, 3}, 200, 1}});
         s.x = float((i * 13) % 320);
         s.y = float((i * 29) % 480);
         s.play();
@@ -96,9 +97,12 @@ void build(const Field& f, const std::filesystem::path& resources) {
     for (int i = 0; i < f.tweens; ++i) bob(sprites[size_t(i) % sprites.size()], i);
     for (int i = 0; i < f.timers; ++i) {
         eng::Handle target = sprites[size_t(i * 7) % sprites.size()];
-        eng::timers().start(50 + uint32_t(i) * 30, 0, [target](const eng::TimerEvent& e) {
-            if (auto* s = eng::scene().resolveAs<eng::Sprite>(target)) s->rotation = float(e.count % 360);
-        }, field.handle());
+        eng::timers().start(
+            50 + uint32_t(i) * 30, 0,
+            [target](const eng::TimerEvent& e) {
+                if (auto* s = eng::scene().resolveAs<eng::Sprite>(target)) s->rotation = float(e.count % 360);
+            },
+            field.handle());
     }
     eng::Handle fieldHandle = field.handle();
     for (int i = 0; i < f.tickListeners; ++i)
@@ -137,8 +141,8 @@ int main() {
     {
         // The header is all the engine reads of a PNG.
         std::ofstream png(resources / "assets" / "sheet.png", std::ios::binary);
-        const unsigned char head[29] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                        0,    0,   1,   0,   0,    0,    0,    128, 8, 6, 0, 0,  0};
+        const unsigned char head[29] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,   0, 0, 13, 'I', 'H', 'D',
+                                        'R',  0,   0,   1,   0,    0,    0,    0,    128, 8, 6, 0,  0,   0};
         png.write(reinterpret_cast<const char*>(head), sizeof head);  // 256 x 128: 4 x 2 frames of 64
     }
     const Field fields[] = {{"typical", 150, 60, 30, 4}, {"heavy", 600, 300, 30, 4}};

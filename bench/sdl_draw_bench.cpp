@@ -30,8 +30,12 @@ void buildScene() {
     auto& bg = s.newImageRect(&field, "assets/game_bg.png", 320, 480);
     bg.x = 160;
     bg.y = 240;
-    const char* art[] = {"assets/dot.png", "assets/point.png", "assets/bubble.png", "assets/life.png",
-                         "assets/game_jiqiren_smallIcon_1.png", "assets/round01.png"};
+    const char* art[] = {"assets/dot.png",
+                         "assets/point.png",
+                         "assets/bubble.png",
+                         "assets/life.png",
+                         "assets/game_jiqiren_smallIcon_1.png",
+                         "assets/round01.png"};
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> ux(10, 310), uy(10, 470), ur(0, 360);
     for (int i = 0; i < 150; ++i) {
@@ -156,8 +160,9 @@ int main(int argc, char** argv) {
     }
     size_t copies = 0, shapes = 0;
     for (const auto& c : calls) (c.op == eng::sdl::DrawCall::Op::Copy ? copies : shapes)++;
-    std::printf("sdl_draw_bench: one 640x960 frame, %zu textured copies + %zu other calls, software renderer, %d rounds\n",
-                copies, shapes, rounds);
+    std::printf(
+        "sdl_draw_bench: one 640x960 frame, %zu textured copies + %zu other calls, software renderer, %d rounds\n",
+        copies, shapes, rounds);
     std::printf("  ours / plain SDL2 loop   median ratio %.4f   (goal <= 1.03)\n", median(ratio));
     std::printf("  plain / plain (A/A)      median ratio %.4f   (noise floor)\n", median(floor));
     std::printf("  ours, median frame       %.3f ms\n", median(oursMs));

@@ -56,8 +56,7 @@ void visit(const eng::Point& p) {
     State& s = state();
     if (s.previous) {
         const double angle =
-            std::atan2(double(p.y - s.previous->y), double(p.x - s.previous->x)) * 180.0 / std::numbers::pi +
-            90.0;
+            std::atan2(double(p.y - s.previous->y), double(p.x - s.previous->x)) * 180.0 / std::numbers::pi + 90.0;
         if (angle > -90 && angle < 90) {
             if (game::Plane* plane = s.plane.get()) {
                 plane->x = p.x;
@@ -92,27 +91,9 @@ eng::SpriteSequence sequence(const char* name, std::vector<int> frames, int ms, 
 
 const std::array<Character, 5>& characters() {
     static const std::array<Character, 5> table = {{
-        {"one",
-         "assets/game_jiqiren_1.png",
-         82,
-         106,
-         5,
-         {1, 2, 3},
-         300,
-         {4, 5},
-         400,
-         "assets/gameover_1.png"},
+        {"one", "assets/game_jiqiren_1.png", 82, 106, 5, {1, 2, 3}, 300, {4, 5}, 400, "assets/gameover_1.png"},
         {"two", "assets/game_jiqiren_4.png", 84, 88, 4, {2, 3, 1}, 300, {4}, 300, "assets/gameover_5.png"},
-        {"three",
-         "assets/game_jiqiren_2.png",
-         147,
-         125,
-         6,
-         {1, 2, 3},
-         200,
-         {4, 5, 6},
-         200,
-         "assets/gameover_2.png"},
+        {"three", "assets/game_jiqiren_2.png", 147, 125, 6, {1, 2, 3}, 200, {4, 5, 6}, 200, "assets/gameover_2.png"},
         {"four",
          "assets/game_jiqiren_5.png",
          176,
@@ -197,15 +178,9 @@ eng::Ref<game::Squid> getSquid() {
     return eng::scene().add(nullptr, std::move(squid));
 }
 
-int nextSample() {
-    return state().k;
-}
-const std::array<eng::Point, kSamples>& jumpSamples() {
-    return state().jump;
-}
-const std::array<eng::Point, kSamples>& virusSamples() {
-    return state().virus;
-}
+int nextSample() { return state().k; }
+const std::array<eng::Point, kSamples>& jumpSamples() { return state().jump; }
+const std::array<eng::Point, kSamples>& virusSamples() { return state().virus; }
 
 void reset() {
     State& s = state();

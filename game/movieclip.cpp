@@ -15,8 +15,7 @@ constexpr float kImageSize = 300.5f;
 
 Anim& newAnim(eng::Group* parent, const std::vector<std::string>& paths) {
     Anim& anim = eng::scene().add(parent, std::make_unique<Anim>());
-    if (paths.size() != 4)
-        eng::log("[movieclip] newAnim wants four images, got " + std::to_string(paths.size()));
+    if (paths.size() != 4) eng::log("[movieclip] newAnim wants four images, got " + std::to_string(paths.size()));
     for (const std::string& path : paths) {
         eng::Image& image = eng::scene().newImageRect(&anim, path, kImageSize, kImageSize);
         image.isVisible = false;

@@ -15,7 +15,7 @@ struct PlayOptions {
 };
 
 class Anim : public eng::Group {
-  public:
+public:
     // (Re)starts stepping; without options an earlier call's options stay.
     void play(const PlayOptions& options);
     void play();
@@ -25,7 +25,7 @@ class Anim : public eng::Group {
     int frameCount() const { return int(images_.size()); }
     bool isStepping() const { return listener_ != 0; }
 
-  private:
+private:
     friend Anim& newAnim(eng::Group*, const std::vector<std::string>&);
     void start();
     void step();

@@ -24,9 +24,7 @@ inline constexpr int kTimerSlots = 10;
 // Positions are sums of floats: a node scrolled onto the centre line may sit
 // a hair above it, and must still count as on it.
 inline constexpr float kCentreSlack = 0.01f;
-inline bool aboveCentre(float y, float contentHeight) {
-    return y < contentHeight / 2 - kCentreSlack;
-}
+inline bool aboveCentre(float y, float contentHeight) { return y < contentHeight / 2 - kCentreSlack; }
 inline constexpr int kGuideSlot = 10;  // slots are numbered from 1
 
 struct Skill {

@@ -1,7 +1,7 @@
 #include "kernel/audio_channels.h"
 
-#include "kernel/globals.h"
 #include "engine/engine.h"
+#include "kernel/globals.h"
 #include "progress/database.h"
 
 namespace channels {

@@ -21,8 +21,8 @@ bool has(const std::string& moduleName);
 // Builds the named screen; a name nobody registered logs a line and does nothing.
 bool open(const std::string& moduleName, const Args& args = {});
 
-void setScreen(std::string moduleName);  // called by each screen's `new_`
-const std::string& currentScreen();      // empty before the first screen
+void setScreen(std::string moduleName);                  // called by each screen's `new_`
+const std::string& currentScreen();                      // empty before the first screen
 void setOverlay(std::optional<std::string> moduleName);  // "pauseView", or nullopt when it closes
 const std::optional<std::string>& currentOverlay();
 

@@ -354,7 +354,8 @@ void buildAfterRun(double rawScore) {
     s.reward = rewardFor(s.score);
     s.oldGold = database::getMyGolds().number.value_or(0);
     // A damaged store may hold any number: the sum saturates instead of wrapping.
-    if (s.oldGold > std::numeric_limits<int64_t>::max() - s.reward) s.oldGold = std::numeric_limits<int64_t>::max() - s.reward;
+    if (s.oldGold > std::numeric_limits<int64_t>::max() - s.reward)
+        s.oldGold = std::numeric_limits<int64_t>::max() - s.reward;
     database::updateGolds(s.oldGold + s.reward);
     if (eng::Text* t = s.goldText.get()) t->setText(std::to_string(s.oldGold));
 

@@ -17,16 +17,16 @@ const char* phaseName(ButtonPhase phase);
 
 struct ButtonEvent {
     ButtonPhase phase = ButtonPhase::Press;
-    std::optional<ButtonId> id;   // absent when the button has none
-    float x = 0, y = 0;           // from the top-left of the button's bounds
+    std::optional<ButtonId> id;  // absent when the button has none
+    float x = 0, y = 0;          // from the top-left of the button's bounds
     eng::Handle target;
     bool isActive = true;
 };
 
 struct ButtonOptions {
-    std::string defaultSrc;                     // required
-    std::optional<float> defaultX, defaultY;    // stated size (variant choice) when both given
-    std::string overSrc;                        // empty: no press feedback
+    std::string defaultSrc;                   // required
+    std::optional<float> defaultX, defaultY;  // stated size (variant choice) when both given
+    std::string overSrc;                      // empty: no press feedback
     std::optional<float> overX, overY;
     std::function<void(const ButtonEvent&)> onEvent;
     float x = 0, y = 0;

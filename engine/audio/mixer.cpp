@@ -52,8 +52,10 @@ bool Mixer::play(SoundId sound, int channel, int loops) {
     if (!valid(channel) || sound == 0 || sound > sounds_.size()) return false;
     const Sound& s = sounds_[sound - 1];
     request({"play", channel, s.file, loops, volumes_[channel], nowMs()});
-    if (device_ && s.deviceId >= 0) device_->play(s.deviceId, channel, loops < 0 ? -1 : loops);
-    else if (device_) device_->stop(channel);  // silence replaces what played there
+    if (device_ && s.deviceId >= 0)
+        device_->play(s.deviceId, channel, loops < 0 ? -1 : loops);
+    else if (device_)
+        device_->stop(channel);  // silence replaces what played there
     return true;
 }
 

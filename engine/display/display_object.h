@@ -17,11 +17,11 @@ const char* touchPhaseName(TouchPhase p);  // "began", "moved", "ended", "cancel
 
 struct TouchEvent {
     TouchPhase phase = TouchPhase::Began;
-    float x = 0, y = 0;            // content coordinates
-    float xStart = 0, yStart = 0;  // where this touch began
-    int id = 1;                    // the finger
-    Handle target;                 // the object whose listener is called
-    bool synthetic = false;        // sent straight to a listener, not through hit testing
+    float x = 0, y = 0;                         // content coordinates
+    float xStart = 0, yStart = 0;               // where this touch began
+    int id = 1;                                 // the finger
+    Handle target;                              // the object whose listener is called
+    bool synthetic = false;                     // sent straight to a listener, not through hit testing
     std::map<std::string, std::string> fields;  // extra fields of synthetic touches
     std::string field(const std::string& key) const {
         auto it = fields.find(key);

@@ -35,8 +35,8 @@ public:
     Image() : DisplayObject(ObjectKind::Image) {}
     Bounds localBounds() const override;
 
-    std::string file;          // as named by the game
-    std::string resolvedFile;  // the file drawn (a variant, or the plain one)
+    std::string file;             // as named by the game
+    std::string resolvedFile;     // the file drawn (a variant, or the plain one)
     float width = 0, height = 0;  // content size
     bool missing = false;         // drawn as a placeholder of its size
     // Set when the image shows one frame of a sheet.

@@ -173,8 +173,10 @@ void advanceTree(Group& g, uint64_t nowMs) {
     for (size_t i = 0, n = g.numChildren(); i < n; ++i) {
         DisplayObject* c = g.child(i);
         if (!c->isVisible) continue;
-        if (c->kind() == ObjectKind::Sprite) static_cast<Sprite*>(c)->advance(nowMs);
-        else if (c->kind() == ObjectKind::Group) advanceTree(*static_cast<Group*>(c), nowMs);
+        if (c->kind() == ObjectKind::Sprite)
+            static_cast<Sprite*>(c)->advance(nowMs);
+        else if (c->kind() == ObjectKind::Group)
+            advanceTree(*static_cast<Group*>(c), nowMs);
     }
 }
 }  // namespace

@@ -91,7 +91,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(const T& obj) : h_(obj.handle()) {}  // NOLINT: implicit by design
+    Ref(const T& obj) : h_(obj.handle()) {}                    // NOLINT: implicit by design
     Ref(const T* obj) : h_(obj ? obj->handle() : Handle{}) {}  // NOLINT
     explicit Ref(Handle h) : h_(h) {}
     T* get() const { return h_ ? scene().resolveAs<T>(h_) : nullptr; }

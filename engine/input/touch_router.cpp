@@ -60,13 +60,16 @@ void TouchRouter::touch(TouchPhase phase, float x, float y, int touchId) {
                      " " + std::to_string(touchId));
     }
     auto startIt = std::find_if(starts_.begin(), starts_.end(), [&](const Start& s) { return s.touchId == touchId; });
-    auto capIt = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.touchId == touchId; });
+    auto capIt =
+        std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.touchId == touchId; });
     if (phase == TouchPhase::Began) {
         // A new touch with this id: whatever held the old one lets go.
         if (capIt != captures_.end()) captures_.erase(capIt);
         capIt = captures_.end();
-        if (startIt != starts_.end()) *startIt = {touchId, x, y};
-        else starts_.push_back({touchId, x, y});
+        if (startIt != starts_.end())
+            *startIt = {touchId, x, y};
+        else
+            starts_.push_back({touchId, x, y});
     }
     TouchEvent ev;
     ev.phase = phase;

@@ -22,8 +22,7 @@ const TimerService::Timer* TimerService::find(TimerId id) const {
     return nullptr;
 }
 
-TimerId TimerService::start(uint32_t delayMs, int iterations, std::function<void(const TimerEvent&)> fn,
-                            Handle owner) {
+TimerId TimerService::start(uint32_t delayMs, int iterations, std::function<void(const TimerEvent&)> fn, Handle owner) {
     Timer t{};
     t.id = next_++;
     t.delayMs = delayMs;
@@ -38,9 +37,12 @@ TimerId TimerService::start(uint32_t delayMs, int iterations, std::function<void
 }
 
 TimerId TimerService::after(uint32_t delayMs, std::function<void()> fn, Handle owner) {
-    return start(delayMs, 1, [fn = std::move(fn)](const TimerEvent&) {
-        if (fn) fn();
-    }, owner);
+    return start(
+        delayMs, 1,
+        [fn = std::move(fn)](const TimerEvent&) {
+            if (fn) fn();
+        },
+        owner);
 }
 
 void TimerService::cancel(TimerId id) {

@@ -35,7 +35,8 @@ void httpRequest(const HttpRequest& request, std::function<void(const HttpRespon
     }
     b->startHttp(request, [onDone = std::move(onDone)](HttpResponse response) mutable {
         // Every backend keeps to the cap, whatever its transport does.
-        if (response.body.size() > kHttpMaxReplyBytes) response = {true, response.status, {}, "reply larger than 1 MiB"};
+        if (response.body.size() > kHttpMaxReplyBytes)
+            response = {true, response.status, {}, "reply larger than 1 MiB"};
         answerLater(onDone, std::move(response));
     });
 }

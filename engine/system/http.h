@@ -12,7 +12,7 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    bool isError = false;   // no answer at all (refused, timed out, too large, bad scheme)
+    bool isError = false;  // no answer at all (refused, timed out, too large, bad scheme)
     int status = 0;
     std::string body;
     std::string error;

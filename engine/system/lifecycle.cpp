@@ -20,9 +20,12 @@ void Lifecycle::remove(ListenerId id) { listeners_.remove(id); }
 void Lifecycle::notify(SystemEvent e) {
     // Start and exit frame a session; the others come from outside.
     if (inputJournalOn()) {
-        if (e == SystemEvent::Suspend) journalInput("suspend");
-        else if (e == SystemEvent::Resume) journalInput("resume");
-        else if (e == SystemEvent::LowMemory) journalInput("lowmemory");
+        if (e == SystemEvent::Suspend)
+            journalInput("suspend");
+        else if (e == SystemEvent::Resume)
+            journalInput("resume");
+        else if (e == SystemEvent::LowMemory)
+            journalInput("lowmemory");
     }
     listeners_.run(e);
 }

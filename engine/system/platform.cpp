@@ -100,11 +100,16 @@ std::vector<std::string> platformPresetNames() {
 }
 
 bool applyPlatformOverride(PlatformInfo& info, std::string_view key, std::string_view value) {
-    if (key == "env") info.environment = value;
-    else if (key == "platform") info.platform = value;
-    else if (key == "model") info.model = value;
-    else if (key == "store") info.store = value;
-    else if (key == "app-version") info.appVersion = value;
+    if (key == "env")
+        info.environment = value;
+    else if (key == "platform")
+        info.platform = value;
+    else if (key == "model")
+        info.model = value;
+    else if (key == "store")
+        info.store = value;
+    else if (key == "app-version")
+        info.appVersion = value;
     else if (key == "inches-w" || key == "inches-h") {
         double v = 0;
         if (!parseNumber(value, v) || !std::isfinite(v) || v <= 0) return false;

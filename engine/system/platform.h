@@ -12,7 +12,7 @@ struct PlatformInfo {
     std::string environment = "device";  // "simulator" on a simulator
     std::string platform = "Linux";      // "Android", "iPhone OS", ...
     std::string model = "Desktop";
-    std::string store;                   // target store; empty when absent
+    std::string store;  // target store; empty when absent
     std::string appVersion = "1.0.0";
     std::optional<double> inchesW, inchesH;  // Android display size in inches
     int pixelW = 640, pixelH = 960;          // the physical screen in device pixels

@@ -16,7 +16,8 @@ int randomInt(int a, int b) {
     uint64_t span = uint64_t(int64_t(b) - int64_t(a)) + 1;
     uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t v;
-    do v = generator()(); while (v >= limit);
+    do v = generator()();
+    while (v >= limit);
     return int(int64_t(a) + int64_t(v % span));
 }
 

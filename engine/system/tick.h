@@ -8,8 +8,8 @@
 namespace eng {
 
 struct FrameEvent {
-    uint64_t timeMs;   // clock at this tick
-    uint64_t frame;    // tick number since start
+    uint64_t timeMs;  // clock at this tick
+    uint64_t frame;   // tick number since start
 };
 
 // The per-frame tick: listeners run in registration order (see CallbackList

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "app/automation_hooks.h"
-#include "kernel/RuntimeEnvironment.h"
-#include "kernel/globals.h"
-#include "progress/database.h"
-#include "services/googleCall.h"
-#include "services/iAds.h"
-#include "kernel/screens.h"
 #include "app/startup.h"
 #include "engine/backend/headless/harness.h"
 #include "engine/backend/headless/temp_dir.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"
+#include "kernel/RuntimeEnvironment.h"
+#include "kernel/globals.h"
+#include "kernel/screens.h"
+#include "progress/database.h"
+#include "services/googleCall.h"
+#include "services/iAds.h"
 
 namespace {
 

@@ -41,8 +41,14 @@ const std::map<std::string, Item>& manifest() {
             std::stringstream ss(line);
             for (std::string c; std::getline(ss, c, '\t');) cols.push_back(c);
             if (cols.size() != 8) continue;
-            Item it{cols[0], cols[1], std::stod(cols[2]), std::stod(cols[3]), std::stoi(cols[4]),
-                    std::stoi(cols[5]), std::stoi(cols[6]), std::stod(cols[7])};
+            Item it{cols[0],
+                    cols[1],
+                    std::stod(cols[2]),
+                    std::stod(cols[3]),
+                    std::stoi(cols[4]),
+                    std::stoi(cols[5]),
+                    std::stoi(cols[6]),
+                    std::stod(cols[7])};
             m[it.name] = it;
         }
         return m;
@@ -78,10 +84,14 @@ std::string variant(const std::string& name, const std::string& suffix) {
 
 TEST(AssetPack, NamesTheGameUsesAreAllThere) {
     std::vector<std::string> names = {
-        "assets/enough Shell.png", "assets/not enough_kuang.png", "assets/SINGLE USE.png", "assets/333_06.png",
-        "assets/score_OPENFEINT.png", "assets/main_bg.png", "assets/round05.png", "assets/icon.png",
-        "assets/tivquonn_90.png", "assets/veskoDrumkinFree.png", "music/buttton_others.mp3",
-        "music/whale of force  tool.mp3", "music/Squid expansion.mp3", "music/new scores.mp3", "music/movies.mov",
+        "assets/enough Shell.png",    "assets/not enough_kuang.png",
+        "assets/SINGLE USE.png",      "assets/333_06.png",
+        "assets/score_OPENFEINT.png", "assets/main_bg.png",
+        "assets/round05.png",         "assets/icon.png",
+        "assets/tivquonn_90.png",     "assets/veskoDrumkinFree.png",
+        "music/buttton_others.mp3",   "music/whale of force  tool.mp3",
+        "music/Squid expansion.mp3",  "music/new scores.mp3",
+        "music/movies.mov",
     };
     auto family = [&](const std::string& prefix, int from, int to) {
         for (int i = from; i <= to; ++i) names.push_back(prefix + std::to_string(i) + ".png");
@@ -122,11 +132,16 @@ struct SheetCase {
 };
 
 const SheetCase kSheets[] = {
-    {"assets/dot.png", 135, 116, 6},          {"assets/bubble.png", 135, 116, 6},
-    {"assets/game_jiqiren_1.png", 82, 106, 5}, {"assets/game_jiqiren_4.png", 84, 88, 4},
-    {"assets/game_jiqiren_2.png", 147, 125, 6}, {"assets/game_jiqiren_5.png", 176, 152, 8},
-    {"assets/game_jiqiren_3.png", 90, 106, 8}, {"assets/squid.png", 70, 94, 9},
-    {"assets/bomb.png", 90, 90, 7},            {"assets/specialEffects_green.png", 108.5, 147, 14},
+    {"assets/dot.png", 135, 116, 6},
+    {"assets/bubble.png", 135, 116, 6},
+    {"assets/game_jiqiren_1.png", 82, 106, 5},
+    {"assets/game_jiqiren_4.png", 84, 88, 4},
+    {"assets/game_jiqiren_2.png", 147, 125, 6},
+    {"assets/game_jiqiren_5.png", 176, 152, 8},
+    {"assets/game_jiqiren_3.png", 90, 106, 8},
+    {"assets/squid.png", 70, 94, 9},
+    {"assets/bomb.png", 90, 90, 7},
+    {"assets/specialEffects_green.png", 108.5, 147, 14},
     {"assets/specialEffects_yellow.png", 167.5, 314, 15},
 };
 
@@ -255,8 +270,9 @@ TEST(AssetPack, MovieIsQuickTimeWithPngFrames) {
     };
     walk(0, d.size());
     for (const char* box : {"mdat", "moov", "mvhd", "tkhd", "stsd", "stsz", "stco"}) ASSERT_TRUE(at.count(box)) << box;
-    EXPECT_EQ(std::string(d.begin() + static_cast<long>(at["stsd"]) + 12, d.begin() + static_cast<long>(at["stsd"]) + 16),
-              "png ");
+    EXPECT_EQ(
+        std::string(d.begin() + static_cast<long>(at["stsd"]) + 12, d.begin() + static_cast<long>(at["stsd"]) + 16),
+        "png ");
     const size_t stsz = at["stsz"];
     const uint32_t count = be32(&d[stsz + 8]);
     EXPECT_EQ(count, static_cast<uint32_t>(it.frames));

@@ -19,7 +19,8 @@ namespace {
 void writeWav(const std::filesystem::path& path, uint32_t ms) {
     auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     uint32_t bytes = ms * 16;
-    std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(16000) + std::string("\x02\x00\x10\x00", 4);
+    std::string fmt =
+        std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(16000) + std::string("\x02\x00\x10\x00", 4);
     std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(bytes) + std::string(bytes, '\0');
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << "RIFF" << le32(uint32_t(body.size())) << body;

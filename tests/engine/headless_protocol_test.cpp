@@ -183,7 +183,8 @@ TEST(HeadlessProtocol, AlertsAreListedAndAnswered) {
     json dump = h.run("dump alerts");
     ASSERT_TRUE(isOk(dump));
     ASSERT_EQ(dump["alerts"].size(), 2u);
-    EXPECT_EQ(dump["alerts"][1], (json{{"title", "Rate us"}, {"message", "Do you like it?"}, {"buttons", {"Later", "Rate"}}}));
+    EXPECT_EQ(dump["alerts"][1],
+              (json{{"title", "Rate us"}, {"message", "Do you like it?"}, {"buttons", {"Later", "Rate"}}}));
     EXPECT_FALSE(isOk(h.run("alert 3")));
     EXPECT_FALSE(isOk(h.run("alert 0")));
     ASSERT_TRUE(isOk(h.run("alert 2")));
@@ -198,7 +199,7 @@ TEST(HeadlessProtocol, AnOpenAlertTakesTheTouches) {
     eng::showAlert("Attention!", "Sure?", {"Return", "Exit"});
     for (const char* line : {"down 100 100 2", "tap 100 100"})
         EXPECT_EQ(errorOf(h.run(line)), "an alert is open: answer it with alert N") << line;
-    EXPECT_EQ(h.run("up 100 100")["cancelled"], true);  // the finger that was down
+    EXPECT_EQ(h.run("up 100 100")["cancelled"], true);        // the finger that was down
     EXPECT_FALSE(h.run("up 100 100").contains("cancelled"));  // nothing is down any more
     ASSERT_TRUE(isOk(h.run("alert 1")));
     h.tap(100, 100);
@@ -363,9 +364,10 @@ TEST(HeadlessProtocol, HelpListsEveryCommand) {
     json help = h.run("help");
     ASSERT_TRUE(isOk(help));
     std::string all = help["commands"].dump();
-    for (const char* name : {"seed", "device", "set", "datadir", "http-reply", "http-fail", "launch-notification",
-                             "start", "wait", "down", "move", "up", "cancel", "tap", "tap-image", "tap-text", "key",
-                             "suspend", "resume", "exit", "lowmemory", "notify", "alert", "type", "submit", "dump",
-                             "screenshot", "quit"})
+    for (const char* name :
+         {"seed",      "device",   "set",  "datadir", "http-reply", "http-fail",  "launch-notification",
+          "start",     "wait",     "down", "move",    "up",         "cancel",     "tap",
+          "tap-image", "tap-text", "key",  "suspend", "resume",     "exit",       "lowmemory",
+          "notify",    "alert",    "type", "submit",  "dump",       "screenshot", "quit"})
         EXPECT_NE(all.find(std::string("\"") + name), std::string::npos) << name;
 }

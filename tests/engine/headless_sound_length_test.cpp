@@ -48,8 +48,10 @@ std::string xingFrame(uint32_t frames, int delay = -1, int padding = 0) {
 
 std::string wav(uint32_t byteRate, uint32_t dataBytes) {
     auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(byteRate / 2) + le32(byteRate) + std::string("\x02\x00\x10\x00", 4);
-    std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" + le32(dataBytes) + std::string(dataBytes, '\0');
+    std::string fmt =
+        std::string("\x01\x00\x01\x00", 4) + le32(byteRate / 2) + le32(byteRate) + std::string("\x02\x00\x10\x00", 4);
+    std::string body =
+        "WAVE" + std::string("fmt ") + le32(16) + fmt + "data" + le32(dataBytes) + std::string(dataBytes, '\0');
     return "RIFF" + le32(uint32_t(body.size())) + body;
 }
 
@@ -73,11 +75,13 @@ TEST(SoundLength, MeasuresMp3AndWav) {
         // An Info frame that says 0 frames (a tag never written back): walk instead.
         {"Info frame without count", xingFrame(0) + mpeg1Frames(50), 1306},
         // MPEG-2 layer III, 64 kbit/s, 22.05 kHz: 576 samples a frame, 208 bytes.
-        {"MPEG-2 layer III", [] {
+        {"MPEG-2 layer III",
+         [] {
              std::string s;
              for (int i = 0; i < 40; ++i) s += frame(0xF3, 0x80, 0x00, 208);
              return s;
-         }(), 1045},
+         }(),
+         1045},
         {"PCM WAV", wav(88200, 44100), 500},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 
 namespace {
 
-using enginetest::EngineTest;
 using eng::scene;
+using enginetest::EngineTest;
 
 class ImageTest : public EngineTest {
 protected:

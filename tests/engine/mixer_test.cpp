@@ -47,7 +47,7 @@ TEST_F(MixerTest, TheDeviceHearsEachRequestAsTheGameAskedIt) {
     EXPECT_FALSE(m.play(click, 33));  // no such channel
     m.setVolume(2, 0.25f);
     m.setVolume(3, 7);
-    EXPECT_EQ(m.volume(3), 1.0f);  // clamped
+    EXPECT_EQ(m.volume(3), 1.0f);                          // clamped
     EXPECT_TRUE(m.play(m.load("music/none.mp3"), 2, -1));  // missing: silence, but asked all the same
     m.stop(32);
     m.stopAll();

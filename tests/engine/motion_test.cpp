@@ -5,10 +5,10 @@
 
 namespace {
 
-using enginetest::EngineTest;
 using eng::scene;
 using eng::timers;
 using eng::tweens;
+using enginetest::EngineTest;
 
 class MotionTest : public EngineTest {};
 
@@ -115,8 +115,10 @@ TEST_F(MotionTest, CancelOwnedByEndsOnlyThatOwnersTweensAndTimers) {
     eng::TweenId ta = tweens().to({}, params);
     params.owner = b.handle();
     eng::TweenId tb = tweens().to({}, params);
-    eng::TimerId ma = timers().after(50, [] {}, a.handle());
-    eng::TimerId mb = timers().after(50, [] {}, b.handle());
+    eng::TimerId ma = timers().after(
+        50, [] {}, a.handle());
+    eng::TimerId mb = timers().after(
+        50, [] {}, b.handle());
     tweens().cancelOwnedBy(a.handle());
     timers().cancelOwnedBy(a.handle());
     EXPECT_FALSE(tweens().isRunning(ta));
@@ -127,7 +129,9 @@ TEST_F(MotionTest, CancelOwnedByEndsOnlyThatOwnersTweensAndTimers) {
 
 TEST_F(MotionTest, TimerFiresAtTickBoundariesWithCountsAndCatchesUpOnePerTick) {
     std::vector<std::pair<uint64_t, int>> fired;
-    eng::TimerId id = timers().start(100, 3, [&](const eng::TimerEvent& e) { fired.push_back({eng::nowMs(), e.count}); });
+    eng::TimerId id = timers().start(100, 3, [&](const eng::TimerEvent& e) {
+        fired.push_back({eng::nowMs(), e.count});
+    });
     for (uint64_t t : {99, 100, 150, 350, 360, 370, 500}) eng::stepFrame(t);
     // Due at 100, 200, 300: the late ones fire one per tick.
     std::vector<std::pair<uint64_t, int>> expected = {{100, 1}, {350, 2}, {360, 3}};
@@ -198,7 +202,8 @@ TEST_F(MotionTest, TimerAndTweenStartedBeforeTheFramesTimersCountFromTheFramesTi
 TEST_F(MotionTest, TimerOfAGoneOwnerEndsQuietly) {
     auto& g = scene().newGroup();
     int fired = 0;
-    eng::TimerId id = timers().start(10, 0, [&](const eng::TimerEvent&) { ++fired; }, g.handle());
+    eng::TimerId id = timers().start(
+        10, 0, [&](const eng::TimerEvent&) { ++fired; }, g.handle());
     eng::stepFrame(10);
     g.removeSelf();
     eng::stepFrame(20);

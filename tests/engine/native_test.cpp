@@ -13,7 +13,8 @@ TEST_F(NativeTest, AnsweringAnAlertClosesItThenReportsTheButton) {
     eng::AlertId first = eng::showAlert("Quit?", "Sure?", {"No", "Yes"}, [&](int i) {
         got.push_back("first " + std::to_string(i) + " open " + std::to_string(eng::openAlerts().size()));
     });
-    eng::AlertId second = eng::showAlert("Info", "Hi", {}, [&](int i) { got.push_back("second " + std::to_string(i)); });
+    eng::AlertId second =
+        eng::showAlert("Info", "Hi", {}, [&](int i) { got.push_back("second " + std::to_string(i)); });
     ASSERT_EQ(eng::openAlerts().size(), 2u);
     EXPECT_EQ(eng::openAlerts()[1].buttons, std::vector<std::string>{"OK"});
     EXPECT_FALSE(eng::answerAlert(first, 3));
@@ -27,7 +28,7 @@ TEST_F(NativeTest, AnsweringAnAlertClosesItThenReportsTheButton) {
 }
 
 TEST_F(NativeTest, OnlyWebLinksAreHandedOn) {
-    const char* urls[] = {"https://example.com/a", "HTTP://example.com", "itms-apps://itunes.apple.com/app/id1",
+    const char* urls[] = {"https://example.com/a", "HTTP://example.com",  "itms-apps://itunes.apple.com/app/id1",
                           "market://details?id=x", "javascript:alert(1)", "no scheme"};
     for (const char* u : urls) EXPECT_FALSE(eng::openURL(u)) << u;  // no backend, no browser
     auto lines = eng::takeLogLines();

@@ -4,8 +4,8 @@
 
 namespace {
 
-using enginetest::EngineTest;
 using eng::scene;
+using enginetest::EngineTest;
 
 class SceneTest : public EngineTest {};
 
@@ -23,7 +23,7 @@ TEST_F(SceneTest, StaleHandleNeverResolvesToTheSlotsNextOccupant) {
     EXPECT_EQ(scene().resolve(old), nullptr);  // gone at once, before the frame's clean-up
     eng::stepFrame(16);
     auto& b = scene().newRect(nullptr, 0, 0, 10, 10);
-    EXPECT_EQ(b.handle().index, old.index);  // the slot is reused...
+    EXPECT_EQ(b.handle().index, old.index);    // the slot is reused...
     EXPECT_EQ(scene().resolve(old), nullptr);  // ...but the old handle stays dead
     EXPECT_EQ(scene().resolve(b.handle()), &b);
     eng::Ref<eng::Rect> ref(old);

@@ -89,9 +89,11 @@ std::vector<uint8_t> pngBytes(int w, int h, const PngLayout& s) {
         for (int i = 0; i < 256 * 3; ++i) palette.push_back(sample(i, 0, 0));
         chunk(out, "PLTE", palette);
     }
-    if (s.colourKey) chunk(out, "tRNS", s.type == kPalette ? std::vector<uint8_t>{0} : std::vector<uint8_t>{0, 3, 0, 3, 0, 3});
+    if (s.colourKey)
+        chunk(out, "tRNS", s.type == kPalette ? std::vector<uint8_t>{0} : std::vector<uint8_t>{0, 3, 0, 3, 0, 3});
     for (size_t at = 0; at < packed.size(); at += 100)
-        chunk(out, "IDAT", std::vector<uint8_t>(packed.begin() + at, packed.begin() + std::min(packed.size(), at + 100)));
+        chunk(out, "IDAT",
+              std::vector<uint8_t>(packed.begin() + at, packed.begin() + std::min(packed.size(), at + 100)));
     chunk(out, "IEND", {});
     return out;
 }
@@ -146,12 +148,9 @@ TEST(PngReader, OtherKindsAreLeftToSdlImage) {
         bool alpha;
     };
     const Case cases[] = {
-        {"palette", {kPalette, 8}, true},
-        {"grey", {kGrey, 8}, false},
-        {"grey and alpha", {kGreyAlpha, 8}, true},
-        {"16 bits", {kRgb, 16}, false},
-        {"interlaced", {kRgb, 8, 0, true}, false},
-        {"colour key", {kRgb, 8, 0, false, true}, true},
+        {"palette", {kPalette, 8}, true},          {"grey", {kGrey, 8}, false},
+        {"grey and alpha", {kGreyAlpha, 8}, true}, {"16 bits", {kRgb, 16}, false},
+        {"interlaced", {kRgb, 8, 0, true}, false}, {"colour key", {kRgb, 8, 0, false, true}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

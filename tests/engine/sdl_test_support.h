@@ -36,7 +36,8 @@ struct Box {
 };
 
 // A w x h PNG filled with `base`, then the boxes on top.
-inline void writePng(const std::filesystem::path& file, int w, int h, SDL_Color base, const std::vector<Box>& boxes = {}) {
+inline void writePng(const std::filesystem::path& file, int w, int h, SDL_Color base,
+                     const std::vector<Box>& boxes = {}) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, base.r, base.g, base.b, base.a));
     for (const Box& b : boxes) {

@@ -94,11 +94,16 @@ TEST(Platform, PresetsAndOverrides) {
         const char* store;
         int pixelH;
     } cases[] = {
-        {"desktop", "Linux", "Desktop", "desktop", 960},   {"android", "Android", "Nexus 5", "google", 1920},
-        {"kindle", "Android", "KFTHWI", "amazon", 1920},    {"nook", "Android", "BNTV600", "nook", 1920},
-        {"samsung", "Android", "SM-G900F", "samsung", 1920}, {"iphone", "iPhone OS", "iPhone", "apple", 960},
-        {"iphone-tall", "iPhone OS", "iPhone", "apple", 1136}, {"ipad", "iPhone OS", "iPad", "apple", 2048},
-        {"ios-simulator", "iPhone OS", "iPhone Simulator", "", 960}, {"web", "Web", "Desktop", "web", 960},
+        {"desktop", "Linux", "Desktop", "desktop", 960},
+        {"android", "Android", "Nexus 5", "google", 1920},
+        {"kindle", "Android", "KFTHWI", "amazon", 1920},
+        {"nook", "Android", "BNTV600", "nook", 1920},
+        {"samsung", "Android", "SM-G900F", "samsung", 1920},
+        {"iphone", "iPhone OS", "iPhone", "apple", 960},
+        {"iphone-tall", "iPhone OS", "iPhone", "apple", 1136},
+        {"ipad", "iPhone OS", "iPad", "apple", 2048},
+        {"ios-simulator", "iPhone OS", "iPhone Simulator", "", 960},
+        {"web", "Web", "Desktop", "web", 960},
     };
     for (const Case& c : cases) {
         auto p = eng::platformPreset(c.name);

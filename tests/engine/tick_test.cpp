@@ -2,8 +2,8 @@
 
 namespace {
 
-using enginetest::EngineTest;
 using eng::ticks;
+using enginetest::EngineTest;
 
 class TickTest : public EngineTest {};
 

@@ -2,10 +2,10 @@
 
 namespace {
 
-using enginetest::EngineTest;
 using eng::input;
 using eng::scene;
 using eng::TouchPhase;
+using enginetest::EngineTest;
 
 class TouchTest : public EngineTest {
 protected:

@@ -11,7 +11,7 @@
 namespace {
 
 class Curve : public testing::Test {
-  protected:
+protected:
     eng::headless::Harness h{app::automationHooks()};
     eng::Ref<game::Plane> plane;
 

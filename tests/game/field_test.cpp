@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(SeedsAndScreens, StartingChain,
                          });
 
 class Lists : public GameRun {
-  protected:
+protected:
     void SetUp() override { enterRun(); }
 };
 
@@ -72,7 +72,7 @@ TEST_F(Lists, HoldEachObjectOnceAndInOneListOnly) {
 }
 
 class Rows : public GameRun {
-  protected:
+protected:
     void SetUp() override { enterRun(5); }
 };
 

@@ -18,7 +18,7 @@ using game::Mode;
 
 // A started game with a run in front, entered through the menu's play button.
 class GameRun : public testing::Test {
-  protected:
+protected:
     eng::headless::Harness h{app::automationHooks()};
 
     void enterRun(int seed = 7, const std::string& device = "") {
@@ -41,8 +41,7 @@ class GameRun : public testing::Test {
     static game::Node* nodeAt(float lo, float hi) {
         for (auto& ref : run().field.nodes()) {
             game::Node* n = ref.get();
-            if (n && n->isAlive && n->hasTouchListener() && n->y < H() / 2 && distance(*n) >= lo &&
-                distance(*n) < hi)
+            if (n && n->isAlive && n->hasTouchListener() && n->y < H() / 2 && distance(*n) >= lo && distance(*n) < hi)
                 return n;
         }
         return nullptr;

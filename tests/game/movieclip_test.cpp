@@ -13,14 +13,14 @@
 namespace {
 
 class MovieClip : public testing::Test {
-  protected:
+protected:
     eng::headless::Harness h{app::automationHooks()};
     movieclip::Anim* anim = nullptr;
 
     void SetUp() override { makeAnim(); }
     void makeAnim() {
-        anim = &movieclip::newAnim(nullptr, {"assets/round01.png", "assets/round02.png", "assets/round03.png",
-                                             "assets/round04.png"});
+        anim = &movieclip::newAnim(
+            nullptr, {"assets/round01.png", "assets/round02.png", "assets/round03.png", "assets/round04.png"});
     }
     // The frames shown (1-based); exactly one is expected.
     std::vector<int> shown() const {

@@ -8,7 +8,7 @@
 namespace {
 
 class Nodes : public GameRun {
-  protected:
+protected:
     void SetUp() override { enterRun(); }
     static bool inNodes(const eng::Ref<game::Node>& ref) {
         auto& nodes = run().field.nodes();
@@ -127,10 +127,9 @@ TEST_F(Nodes, PulseShrinksAndReturnsToBaseScale) {
 
 TEST_F(Nodes, DecorationFilesFollowTheDraw) {
     const std::pair<int, const char*> cases[] = {
-        {1, "assets/bg_01.png"},    {25, "assets/bg_01.png"},   {26, "assets/bg_02.png"},
-        {175, "assets/bg_07.png"},  {176, "assets/bg_08.png"},  {190, "assets/bg_08.png"},
-        {191, "assets/bg_09.png"},  {210, "assets/bg_09.png"},  {211, "assets/bg_010.png"},
-        {235, "assets/bg_010.png"}, {236, "assets/bg_011.png"}, {260, "assets/bg_011.png"}};
+        {1, "assets/bg_01.png"},    {25, "assets/bg_01.png"},   {26, "assets/bg_02.png"},   {175, "assets/bg_07.png"},
+        {176, "assets/bg_08.png"},  {190, "assets/bg_08.png"},  {191, "assets/bg_09.png"},  {210, "assets/bg_09.png"},
+        {211, "assets/bg_010.png"}, {235, "assets/bg_010.png"}, {236, "assets/bg_011.png"}, {260, "assets/bg_011.png"}};
     for (auto [d, file] : cases) EXPECT_STREQ(nodeField::decorationFile(d), file) << d;
 }
 

@@ -3,7 +3,7 @@
 namespace {
 
 class Run : public GameRun {
-  protected:
+protected:
     void SetUp() override { enterRun(); }
 };
 

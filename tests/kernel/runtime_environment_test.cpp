@@ -34,7 +34,7 @@ struct ProfileCase {
 };
 
 eng::PlatformInfo device(std::string env, std::string platform, std::string model, std::string store,
-                       std::optional<double> w = {}, std::optional<double> h = {}) {
+                         std::optional<double> w = {}, std::optional<double> h = {}) {
     eng::PlatformInfo i;
     i.environment = std::move(env);
     i.platform = std::move(platform);
@@ -55,35 +55,46 @@ TEST_P(ProfileTable, DerivesExactlyTheseFlags) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileTable,
     testing::Values(
-        ProfileCase{"apple store device", device("device", "iPhone OS", "iPhone", "apple"),
-                    {"isIOS", "validGC", "validAD"}},
+        ProfileCase{
+            "apple store device", device("device", "iPhone OS", "iPhone", "apple"), {"isIOS", "validGC", "validAD"}},
         ProfileCase{"amazon store device", device("device", "Android", "KFTT", "amazon"), {"isAndroid", "isAmazon"}},
         ProfileCase{"nook store device", device("device", "Android", "BNTV250", "nook"), {"isAndroid", "isNook"}},
-        ProfileCase{"google store device", device("device", "Android", "Pixel", "google"),
+        ProfileCase{"google store device",
+                    device("device", "Android", "Pixel", "google"),
                     {"isAndroid", "isGoogle", "validGC", "validAD"}},
-        ProfileCase{"samsung store device", device("device", "Android", "Galaxy", "samsung"),
+        ProfileCase{"samsung store device",
+                    device("device", "Android", "Galaxy", "samsung"),
                     {"isAndroid", "isSamsung", "validAD"}},
-        ProfileCase{"simulator ignores the store: KF model", device("simulator", "Mac OS X", "KFOT", "google"),
+        ProfileCase{"simulator ignores the store: KF model",
+                    device("simulator", "Mac OS X", "KFOT", "google"),
                     {"isSimulator", "isAndroid", "isAmazon"}},
-        ProfileCase{"simulator: BN model", device("simulator", "Mac OS X", "BNRV200", "apple"),
+        ProfileCase{"simulator: BN model",
+                    device("simulator", "Mac OS X", "BNRV200", "apple"),
                     {"isSimulator", "isAndroid", "isNook"}},
-        ProfileCase{"simulator: unknown model", device("simulator", "Mac OS X", "Droid", ""),
+        ProfileCase{"simulator: unknown model",
+                    device("simulator", "Mac OS X", "Droid", ""),
                     {"isSimulator", "isAndroid", "isGoogle", "validGC", "validAD"}},
-        ProfileCase{"simulator: iPod touch", device("simulator", "iPhone OS", "iPod touch", ""),
+        ProfileCase{"simulator: iPod touch",
+                    device("simulator", "iPhone OS", "iPod touch", ""),
                     {"isSimulator", "isIOS", "validGC", "validAD"}},
-        ProfileCase{"no store: Kindle model", device("device", "Android", "Kindle Fire", ""), {"isAndroid", "isAmazon"}},
-        ProfileCase{"no store: iPad", device("device", "iPhone OS", "iPad", ""),
-                    {"isIOS", "isIPad", "validGC", "validAD"}},
-        ProfileCase{"no store: Android platform beats an Apple model name", device("device", "Android", "iPhone", ""),
+        ProfileCase{
+            "no store: Kindle model", device("device", "Android", "Kindle Fire", ""), {"isAndroid", "isAmazon"}},
+        ProfileCase{
+            "no store: iPad", device("device", "iPhone OS", "iPad", ""), {"isIOS", "isIPad", "validGC", "validAD"}},
+        ProfileCase{"no store: Android platform beats an Apple model name",
+                    device("device", "Android", "iPhone", ""),
                     {"isAndroid", "isGoogle", "validGC", "validAD"}},
         ProfileCase{"android 3.6 x 4.8 in: diagonal exactly 6 is no tablet",
                     device("device", "Android", "Nexus", "google", 3.6, 4.8),
                     {"isAndroid", "isGoogle", "validGC", "validAD"}},
-        ProfileCase{"android 5 x 8 in is a tablet", device("device", "Android", "Nexus", "google", 5.0, 8.0),
+        ProfileCase{"android 5 x 8 in is a tablet",
+                    device("device", "Android", "Nexus", "google", 5.0, 8.0),
                     {"isAndroid", "isGoogle", "isAPad", "validGC", "validAD"}},
-        ProfileCase{"android with one size only", device("device", "Android", "Nexus", "google", 5.0, {}),
+        ProfileCase{"android with one size only",
+                    device("device", "Android", "Nexus", "google", 5.0, {}),
                     {"isAndroid", "isGoogle", "validGC", "validAD"}},
-        ProfileCase{"iOS is never an Android tablet", device("device", "iPhone OS", "iPad", "apple", 5.0, 8.0),
+        ProfileCase{"iOS is never an Android tablet",
+                    device("device", "iPhone OS", "iPad", "apple", 5.0, 8.0),
                     {"isIOS", "isIPad", "validGC", "validAD"}}),
     [](const testing::TestParamInfo<ProfileCase>& p) { return testnames::testName(p.param.what); });
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ui/autoscreen.h"
 #include "tests/test_names.h"
+#include "ui/autoscreen.h"
 
 namespace {
 
@@ -38,13 +38,28 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"tablet", 384, 512, true, 384.0f, 568.0f, {0, 28, 384, 512, 384, 568}},
         CutCase{"picture the size of the screen is uncut", 320, 480, true, 320.0f, 480.0f, {0, 0, 320, 480, 320, 480}},
         CutCase{"no picture arguments: the default art", 320, 480, false, {}, {}, {64, 88, 640, 960, 768, 1136}},
-        CutCase{"height not a number: default art on both axes", 320, 480, true, 384.0f, {},
-                {64, 88, 640, 960, 768, 1136}},
-        CutCase{"pair: size and fill factor", 320, 480, true, SizeAndFill{384.0f, 0.75f}, 568.0f,
+        CutCase{
+            "height not a number: default art on both axes", 320, 480, true, 384.0f, {}, {64, 88, 640, 960, 768, 1136}},
+        CutCase{"pair: size and fill factor",
+                320,
+                480,
+                true,
+                SizeAndFill{384.0f, 0.75f},
+                568.0f,
                 {72, 44, 240, 480, 384, 568}},
-        CutCase{"pair with a fill of 2 covers twice the width", 320, 480, true, SizeAndFill{768.0f, 2.0f},
-                SizeAndFill{1136.0f, {}}, {64, 88, 640, 960, 768, 1136}},
-        CutCase{"pair without a size falls back to the default art", 320, 480, true, SizeAndFill{{}, 1.0f}, 568.0f,
+        CutCase{"pair with a fill of 2 covers twice the width",
+                320,
+                480,
+                true,
+                SizeAndFill{768.0f, 2.0f},
+                SizeAndFill{1136.0f, {}},
+                {64, 88, 640, 960, 768, 1136}},
+        CutCase{"pair without a size falls back to the default art",
+                320,
+                480,
+                true,
+                SizeAndFill{{}, 1.0f},
+                568.0f,
                 {64, 88, 640, 960, 768, 1136}},
         CutCase{"landscape swaps fills and the default art", 480, 320, false, {}, {}, {88, 64, 960, 640, 1136, 768}}),
     [](const testing::TestParamInfo<CutCase>& p) { return testnames::testName(p.param.what); });

@@ -85,9 +85,7 @@ protected:
         for (const auto& e : events) out.push_back(ui::phaseName(e.phase));
         return out;
     }
-    static bool pressedLook(const ui::Button& b) {
-        return b.overImage->isVisible && !b.defaultImage->isVisible;
-    }
+    static bool pressedLook(const ui::Button& b) { return b.overImage->isVisible && !b.defaultImage->isVisible; }
     static bool restLook(const ui::Button& b) {
         return b.defaultImage->isVisible && (!b.overImage || !b.overImage->isVisible);
     }

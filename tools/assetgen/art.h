@@ -49,13 +49,13 @@ Painter notEnoughFrame();
 
 // Characters (art_robots.cpp). Types 1 to 5 are "one" to "five".
 struct Pose {
-    double bob = 0;      // vertical hop, units
-    double lean = 0;     // degrees
-    double legs = 0;     // leg swing phase, radians
-    double arms = 0;     // arm swing, radians
-    double mouth = 0;    // 0 closed .. 1 wide open
-    double squash = 0;   // -0.2 .. 0.2, stretch tall when negative
-    double spin = 0;     // phase of spinning parts, radians
+    double bob = 0;     // vertical hop, units
+    double lean = 0;    // degrees
+    double legs = 0;    // leg swing phase, radians
+    double arms = 0;    // arm swing, radians
+    double mouth = 0;   // 0 closed .. 1 wide open
+    double squash = 0;  // -0.2 .. 0.2, stretch tall when negative
+    double spin = 0;    // phase of spinning parts, radians
     bool blink = false;
     bool sad = false;
 };

@@ -18,12 +18,12 @@ struct DotLook {
 };
 DotLook dotLook(int kind) {
     switch (kind) {
-    case 1: return {hex(0x2b2340), std::nullopt};   // the virus's black node
-    case 2: return {pal::coral, std::nullopt};       // plain
-    case 3: return {pal::green, Glyph::Chevrons};    // sprint
-    case 4: return {pal::blue, Glyph::Snowflake};    // freeze
-    case 5: return {pal::yellow, Glyph::Bolt};       // bolted
-    default: return {pal::purple, Glyph::WhaleTail}; // whale of force
+        case 1: return {hex(0x2b2340), std::nullopt};     // the virus's black node
+        case 2: return {pal::coral, std::nullopt};        // plain
+        case 3: return {pal::green, Glyph::Chevrons};     // sprint
+        case 4: return {pal::blue, Glyph::Snowflake};     // freeze
+        case 5: return {pal::yellow, Glyph::Bolt};        // bolted
+        default: return {pal::purple, Glyph::WhaleTail};  // whale of force
     }
 }
 }  // namespace
@@ -37,13 +37,14 @@ void drawDot(cairo_t* cr, int kind, double cx, double cy, double r) {
     fillR(cr, cx, cy, r * 1.28, look.base, look.base, kind == 1 ? 0.0 : 0.45, 0.0);
     cairo_new_path(cr);
     circle(cr, cx, cy, r);
-    fillR(cr, cx - r * 0.3, cy - r * 0.35, r * 1.35, lighter(look.base, kind == 1 ? 0.2 : 0.45), darker(look.base, 0.2));
+    fillR(cr, cx - r * 0.3, cy - r * 0.35, r * 1.35, lighter(look.base, kind == 1 ? 0.2 : 0.45),
+          darker(look.base, 0.2));
     edge(cr, ow, pal::ink);
     cairo_new_path(cr);
     if (kind == 1) {
         // Dark, with sickly spots: the virus's dead node.
-        const double spots[5][3] = {{-0.35, -0.2, 0.2}, {0.3, -0.35, 0.14}, {0.38, 0.25, 0.22},
-                                    {-0.2, 0.42, 0.15}, {0.02, 0.05, 0.12}};
+        const double spots[5][3] = {
+            {-0.35, -0.2, 0.2}, {0.3, -0.35, 0.14}, {0.38, 0.25, 0.22}, {-0.2, 0.42, 0.15}, {0.02, 0.05, 0.12}};
         for (const auto& s : spots) {
             circle(cr, cx + s[0] * r, cy + s[1] * r, s[2] * r);
             set(cr, hex(0x7b5ea8), 0.9);
@@ -250,35 +251,35 @@ Painter bombSheet() {
     return [](cairo_t* cr, const Cell& c) {
         const double cx = c.w / 2 - 4, cy = c.h / 2 + 6, r = 24;
         switch (c.frame) {
-        case 1: drawBomb(cr, cx, cy, r, false, 0.8); break;
-        case 2: drawBomb(cr, cx, cy, r, false, 1.15); break;
-        case 3: drawBomb(cr, cx, cy, r * 1.04, false, 0.55); break;
-        case 7: drawBomb(cr, cx, cy, r, true, 0); break;
-        default: {
-            // The blast: a flash, a fireball, then smoke.
-            const double u = (c.frame - 4) / 2.0;
-            const double ox = c.w / 2, oy = c.h / 2;
-            if (c.frame == 6) {
-                for (int i = 0; i < 7; ++i) {
-                    double a = i * 2 * kPi / 7;
-                    circle(cr, ox + std::cos(a) * 26, oy + std::sin(a) * 26, 11);
+            case 1: drawBomb(cr, cx, cy, r, false, 0.8); break;
+            case 2: drawBomb(cr, cx, cy, r, false, 1.15); break;
+            case 3: drawBomb(cr, cx, cy, r * 1.04, false, 0.55); break;
+            case 7: drawBomb(cr, cx, cy, r, true, 0); break;
+            default: {
+                // The blast: a flash, a fireball, then smoke.
+                const double u = (c.frame - 4) / 2.0;
+                const double ox = c.w / 2, oy = c.h / 2;
+                if (c.frame == 6) {
+                    for (int i = 0; i < 7; ++i) {
+                        double a = i * 2 * kPi / 7;
+                        circle(cr, ox + std::cos(a) * 26, oy + std::sin(a) * 26, 11);
+                    }
+                    set(cr, hex(0xc9d3ea), 0.75);
+                    cairo_fill_preserve(cr);
+                    edge(cr, 2.5, hex(0x5a6a90), 0.8);
+                    cairo_new_path(cr);
+                    break;
                 }
-                set(cr, hex(0xc9d3ea), 0.75);
-                cairo_fill_preserve(cr);
-                edge(cr, 2.5, hex(0x5a6a90), 0.8);
+                star(cr, ox, oy, 30 + u * 13, 16 + u * 8, 12, u);
+                fillR(cr, ox, oy, 43, pal::white, pal::coral);
+                edge(cr, 3, pal::ink);
                 cairo_new_path(cr);
+                star(cr, ox, oy, 21 + u * 8, 11 + u * 6, 10, 0.3);
+                fillR(cr, ox, oy, 30, pal::white, pal::sun);
+                cairo_new_path(cr);
+                if (c.frame == 5) text(cr, "BOOM", ox, oy, Label{14, pal::white, pal::ink, 2.2});
                 break;
             }
-            star(cr, ox, oy, 30 + u * 13, 16 + u * 8, 12, u);
-            fillR(cr, ox, oy, 43, pal::white, pal::coral);
-            edge(cr, 3, pal::ink);
-            cairo_new_path(cr);
-            star(cr, ox, oy, 21 + u * 8, 11 + u * 6, 10, 0.3);
-            fillR(cr, ox, oy, 30, pal::white, pal::sun);
-            cairo_new_path(cr);
-            if (c.frame == 5) text(cr, "BOOM", ox, oy, Label{14, pal::white, pal::ink, 2.2});
-            break;
-        }
         }
     };
 }

@@ -12,12 +12,12 @@ struct IconLook {
     Glyph emblem;
 };
 const IconLook kLooks[16] = {
-    {pal::coral, pal::sun, Glyph::Star},      {pal::violet, pal::pink, Glyph::Heart},
-    {pal::sun, pal::coral, Glyph::Coin},      {pal::aqua, pal::blue, Glyph::Crown},
-    {pal::mint, pal::aqua, Glyph::Share},     {pal::blue, pal::violet, Glyph::Trophy},
-    {pal::blue, pal::violet, Glyph::Trophy},  {pal::violet, pal::pink, Glyph::Heart},
-    {pal::gold, pal::coral, Glyph::Bolt},     {pal::pink, pal::violet, Glyph::Gift},
-    {pal::aqua, pal::mint, Glyph::Snowflake}, {pal::green, pal::aqua, Glyph::Check},
+    {pal::coral, pal::sun, Glyph::Star},       {pal::violet, pal::pink, Glyph::Heart},
+    {pal::sun, pal::coral, Glyph::Coin},       {pal::aqua, pal::blue, Glyph::Crown},
+    {pal::mint, pal::aqua, Glyph::Share},      {pal::blue, pal::violet, Glyph::Trophy},
+    {pal::blue, pal::violet, Glyph::Trophy},   {pal::violet, pal::pink, Glyph::Heart},
+    {pal::gold, pal::coral, Glyph::Bolt},      {pal::pink, pal::violet, Glyph::Gift},
+    {pal::aqua, pal::mint, Glyph::Snowflake},  {pal::green, pal::aqua, Glyph::Check},
     {pal::coral, pal::violet, Glyph::Gamepad}, {pal::sun, pal::mint, Glyph::WhaleTail},
     {pal::violet, pal::blue, Glyph::Chevrons}, {pal::mint, pal::sun, Glyph::Film},
 };

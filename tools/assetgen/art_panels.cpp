@@ -18,8 +18,9 @@ constexpr Rgb kSoft = hex(0x4a6294);
 // price and its button.
 void rowCard(cairo_t* cr, const Cell& c, Rgb accent) {
     const double ow = 3;
-    glossy(cr, [&] { roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow - 2, 16); }, 0, c.h,
-           Gloss{hex(0xeef5ff), ow, 0.3, 0.35});
+    glossy(
+        cr, [&] { roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow - 2, 16); }, 0, c.h,
+        Gloss{hex(0xeef5ff), ow, 0.3, 0.35});
     cairo_save(cr);
     roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow - 2, 16);
     cairo_clip(cr);
@@ -45,8 +46,9 @@ Label left(double size, Rgb colour, double maxWidth, bool regular = false) {
 
 // A cream card with a coloured line inside its outline.
 void framedCard(cairo_t* cr, const Cell& c, double ow, double radius, Rgb frame) {
-    glossy(cr, [&] { roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow - 2, radius); }, 0, c.h,
-           Gloss{pal::cream, ow, 0.35, 0.32});
+    glossy(
+        cr, [&] { roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow - 2, radius); }, 0, c.h,
+        Gloss{pal::cream, ow, 0.35, 0.32});
     const double in = ow * 2.8;
     roundRect(cr, in, in, c.w - 2 * in, c.h - 2 * in - 2, radius - in / 2);
     edge(cr, ow * 0.75, frame, 0.8);
@@ -54,7 +56,8 @@ void framedCard(cairo_t* cr, const Cell& c, double ow, double radius, Rgb frame)
 }
 
 void badge(cairo_t* cr, double cx, double cy, double r, Rgb base) {
-    glossy(cr, [&] { circle(cr, cx, cy, r); }, cy - r, cy + r, Gloss{base, 3, 0.25, 0.5});
+    glossy(
+        cr, [&] { circle(cr, cx, cy, r); }, cy - r, cy + r, Gloss{base, 3, 0.25, 0.5});
 }
 }  // namespace
 
@@ -77,8 +80,10 @@ Painter skillRow(int row) {
     return [s](cairo_t* cr, const Cell& c) {
         rowCard(cr, c, s.colour);
         badge(cr, 52, c.h / 2 - 2, 34, lighter(s.colour, 0.25));
-        if (s.dot) drawDot(cr, s.dot, 52, c.h / 2 - 2, 25);
-        else glyph(cr, Glyph::Heart, 52, c.h / 2, 40, pal::coral, pal::ink, 2.5);
+        if (s.dot)
+            drawDot(cr, s.dot, 52, c.h / 2 - 2, 25);
+        else
+            glyph(cr, Glyph::Heart, 52, c.h / 2, 40, pal::coral, pal::ink, 2.5);
         // The right part of the row holds the price and its button.
         text(cr, s.name, 98, 26, left(17, kText, 100));
         text(cr, s.what, 98, 46, left(10.5, kSoft, 100, true));
@@ -87,8 +92,8 @@ Painter skillRow(int row) {
 
 Painter characterRow(int type) {
     static const char* names[6] = {"", "ZUB", "PIP", "GIZMO", "TANK", "ZAP"};
-    static const char* lines[6] = {"", "Your first buddy", "Rolls on one wheel", "Flies with style",
-                                   "Big claws, big hops", "Bounces on a spring"};
+    static const char* lines[6] = {
+        "", "Your first buddy", "Rolls on one wheel", "Flies with style", "Big claws, big hops", "Bounces on a spring"};
     static const Rgb colours[6] = {{}, pal::aqua, pal::coral, pal::sun, pal::mint, pal::violet};
     return [type](cairo_t* cr, const Cell& c) {
         rowCard(cr, c, colours[type]);
@@ -109,9 +114,11 @@ Painter characterRow(int type) {
 Painter saveMePanel() {
     return [](cairo_t* cr, const Cell& c) {
         const double ow = 3.5;
-        glossy(cr, [&] { roundRect(cr, ow, 14, c.w - 2 * ow, c.h - 14 - ow - 2, 20); }, 14, c.h,
-               Gloss{hex(0xf4f9ff), ow, 0.35, 0.3});
-        glossy(cr, [&] { roundRect(cr, 26, ow, c.w - 52, 34, 16); }, ow, ow + 34, Gloss{pal::coral, 3, 0, 0.45});
+        glossy(
+            cr, [&] { roundRect(cr, ow, 14, c.w - 2 * ow, c.h - 14 - ow - 2, 20); }, 14, c.h,
+            Gloss{hex(0xf4f9ff), ow, 0.35, 0.3});
+        glossy(
+            cr, [&] { roundRect(cr, 26, ow, c.w - 52, 34, 16); }, ow, ow + 34, Gloss{pal::coral, 3, 0, 0.45});
         text(cr, "SAVE ME?", c.w / 2, ow + 17, Label{20, pal::white, darker(pal::coral, 0.6), 2.4});
         glyph(cr, Glyph::Heart, 42, 66, 36, pal::coral, pal::ink, 2.2);
         paragraph(cr, "Use a continue\nto keep climbing!", 120, 66, Label{12.5, kText, pal::white, 0, 140});
@@ -124,8 +131,7 @@ Painter pauseStrip() {
         const double amp = 7;
         auto band = [&] {
             cairo_move_to(cr, 0, amp * 2);
-            for (int i = 0; i <= 40; ++i)
-                cairo_line_to(cr, c.w * i / 40.0, amp * 2 + std::sin(i * 2 * kPi / 10) * amp);
+            for (int i = 0; i <= 40; ++i) cairo_line_to(cr, c.w * i / 40.0, amp * 2 + std::sin(i * 2 * kPi / 10) * amp);
             for (int i = 40; i >= 0; --i)
                 cairo_line_to(cr, c.w * i / 40.0, c.h - amp * 2 - std::sin(i * 2 * kPi / 10) * amp);
             cairo_close_path(cr);
@@ -182,12 +188,14 @@ Painter pauseLayer() {
 Painter scoresList() {
     return [](cairo_t* cr, const Cell& c) {
         const double ow = 3.5;
-        glossy(cr, [&] { roundRect(cr, ow, 16, c.w - 2 * ow, c.h - 16 - ow - 2, 18); }, 16, c.h,
-               Gloss{pal::cream, ow, 0.35, 0.25});
+        glossy(
+            cr, [&] { roundRect(cr, ow, 16, c.w - 2 * ow, c.h - 16 - ow - 2, 18); }, 16, c.h,
+            Gloss{pal::cream, ow, 0.35, 0.25});
         roundRect(cr, 14, 40, c.w - 28, c.h - 54, 10);
         set(cr, hex(0xf3e6c4), 0.7);
         cairo_fill(cr);
-        glossy(cr, [&] { roundRect(cr, 40, ow, c.w - 80, 32, 14); }, ow, ow + 32, Gloss{pal::violet, 3, 0, 0.45});
+        glossy(
+            cr, [&] { roundRect(cr, 40, ow, c.w - 80, 32, 14); }, ow, ow + 32, Gloss{pal::violet, 3, 0, 0.45});
         text(cr, "TOP 5", c.w / 2, ow + 16, Label{19, pal::white, darker(pal::violet, 0.6), 2.2});
         glyph(cr, Glyph::Crown, 58, ow + 16, 20, pal::sun, pal::ink, 1.5);
         glyph(cr, Glyph::Crown, c.w - 58, ow + 16, 20, pal::sun, pal::ink, 1.5);
@@ -226,9 +234,10 @@ Painter rankingInput() {
         cairo_fill(cr);
         // The panel around the name field (field box at 76, 196.5, 169 by 29.5).
         const double x = 30, y = 112, w = c.w - 60, h = 170;
-        glossy(cr, [&] { roundRect(cr, x, y, w, h, 20); }, y, y + h, Gloss{hex(0xf4f9ff), 3.5, 0.4, 0.3});
-        glossy(cr, [&] { roundRect(cr, x + 20, y - 18, w - 40, 38, 16); }, y - 18, y + 20,
-               Gloss{pal::sun, 3, 0, 0.45});
+        glossy(
+            cr, [&] { roundRect(cr, x, y, w, h, 20); }, y, y + h, Gloss{hex(0xf4f9ff), 3.5, 0.4, 0.3});
+        glossy(
+            cr, [&] { roundRect(cr, x + 20, y - 18, w - 40, 38, 16); }, y - 18, y + 20, Gloss{pal::sun, 3, 0, 0.45});
         text(cr, "NEW RECORD!", c.w / 2, y + 1, Label{20, pal::white, hex(0x9a5a00), 2.4});
         text(cr, "Type your name", c.w / 2, y + 46, Label{15, kText, pal::white, 0});
         roundRect(cr, 72, 193, 177, 36, 10);
@@ -256,7 +265,8 @@ Painter guideWords() {
 Painter comboBadge() {
     return [](cairo_t* cr, const Cell& c) {
         const double cx = c.w / 2, cy = c.h / 2 + 8;
-        glossy(cr, [&] { star(cr, cx, cy, 46, 36, 14); }, cy - 46, cy + 46, Gloss{pal::coral, 3, 0.3, 0.4});
+        glossy(
+            cr, [&] { star(cr, cx, cy, 46, 36, 14); }, cy - 46, cy + 46, Gloss{pal::coral, 3, 0.3, 0.4});
         circle(cr, cx, cy, 30);
         fillR(cr, cx, cy - 8, 34, lighter(pal::sun, 0.4), pal::gold);
         edge(cr, 2.5, pal::ink);
@@ -264,7 +274,8 @@ Painter comboBadge() {
         cairo_save(cr);
         cairo_translate(cr, cx, 16);
         cairo_rotate(cr, -10 * kPi / 180);
-        glossy(cr, [&] { roundRect(cr, -44, -13, 88, 26, 12); }, -13, 13, Gloss{pal::violet, 2.5, 0, 0.45});
+        glossy(
+            cr, [&] { roundRect(cr, -44, -13, 88, 26, 12); }, -13, 13, Gloss{pal::violet, 2.5, 0, 0.45});
         text(cr, "COMBO", 0, 0, Label{15, pal::white, darker(pal::violet, 0.6), 1.8});
         cairo_restore(cr);
     };
@@ -276,8 +287,9 @@ Painter guideBoom() {
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         cairo_scale(cr, 1.0, c.h / c.w);
-        glossy(cr, [&] { star(cr, 0, 0, c.w / 2 - 3, c.w / 2 - 13, 11, 0.1); }, -c.w / 2, c.w / 2,
-               Gloss{pal::sun, 2.5, 0, 0.45});
+        glossy(
+            cr, [&] { star(cr, 0, 0, c.w / 2 - 3, c.w / 2 - 13, 11, 0.1); }, -c.w / 2, c.w / 2,
+            Gloss{pal::sun, 2.5, 0, 0.45});
         cairo_restore(cr);
         text(cr, "TAP!", cx, cy, Label{17, pal::coral, pal::ink, 2});
     };

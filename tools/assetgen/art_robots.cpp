@@ -28,7 +28,8 @@ void limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width,
 }
 
 void ball(cairo_t* cr, double x, double y, double r, Rgb c) {
-    part(cr, [&] { circle(cr, x, y, r); }, y - r, y + r, c, 0.55);
+    part(
+        cr, [&] { circle(cr, x, y, r); }, y - r, y + r, c, 0.55);
 }
 
 // An eye: white, a navy pupil looking up a little, a shine; closed or sad variants.
@@ -104,7 +105,8 @@ void zub(cairo_t* cr, const Pose& p) {
     limb(cr, 18, 18, 30, 18 + 12 * std::cos(arm + kPi), 6, darker(body, 0.3));
     ball(cr, -31, 18 + 12 * std::cos(arm), 5, pal::sun);
     ball(cr, 31, 18 + 12 * std::cos(arm + kPi), 5, pal::sun);
-    part(cr, [&] { roundRect(cr, -20, 8, 40, 28, 12); }, 8, 36, body);
+    part(
+        cr, [&] { roundRect(cr, -20, 8, 40, 28, 12); }, 8, 36, body);
     circle(cr, 0, 22, 5);
     fillR(cr, 0, 21, 6, pal::white, pal::sun);
     edge(cr, kOw * 0.7, pal::ink);
@@ -112,8 +114,10 @@ void zub(cairo_t* cr, const Pose& p) {
     // Head and antenna.
     limb(cr, 0, -40, 2 * std::sin(p.spin), -52, 3, pal::ink);
     ball(cr, 2 * std::sin(p.spin), -54, 5.5, pal::coral);
-    part(cr, [&] { circle(cr, 0, -18, 28); }, -46, 10, body);
-    part(cr, [&] { roundRect(cr, -21, -32, 42, 28, 13); }, -32, -4, hex(0x1d3466), 0.25);
+    part(
+        cr, [&] { circle(cr, 0, -18, 28); }, -46, 10, body);
+    part(
+        cr, [&] { roundRect(cr, -21, -32, 42, 28, 13); }, -32, -4, hex(0x1d3466), 0.25);
     eye(cr, -9, -19, 7, p);
     eye(cr, 9, -19, 7, p);
     mouth(cr, 0, 0, 14, p);
@@ -124,7 +128,8 @@ void zub(cairo_t* cr, const Pose& p) {
 void pip(cairo_t* cr, const Pose& p) {
     const Rgb body = pal::coral;
     // The wheel, with spokes that turn.
-    part(cr, [&] { circle(cr, 0, 36, 13); }, 23, 49, hex(0x3b4a6b), 0.3);
+    part(
+        cr, [&] { circle(cr, 0, 36, 13); }, 23, 49, hex(0x3b4a6b), 0.3);
     for (int i = 0; i < 3; ++i) {
         double a = p.spin + i * kPi / 3;
         limb(cr, -9 * std::cos(a), 36 - 9 * std::sin(a), 9 * std::cos(a), 36 + 9 * std::sin(a), 2.5, pal::sky);
@@ -134,7 +139,8 @@ void pip(cairo_t* cr, const Pose& p) {
     limb(cr, 34, 10, 44, 2 + 10 * std::sin(arm), 6, darker(body, 0.3));
     ball(cr, -45, 2 - 10 * std::sin(arm), 6, pal::mint);
     ball(cr, 45, 2 + 10 * std::sin(arm), 6, pal::mint);
-    part(cr, [&] { roundRect(cr, -36, -30, 72, 56, 16); }, -30, 26, body);
+    part(
+        cr, [&] { roundRect(cr, -36, -30, 72, 56, 16); }, -30, 26, body);
     // Ear bolts and a tuft.
     ball(cr, -38, -6, 5, pal::sun);
     ball(cr, 38, -6, 5, pal::sun);
@@ -178,9 +184,11 @@ void gizmo(cairo_t* cr, const Pose& p) {
     // Tail fin and little feet.
     limb(cr, -8, 34, -12, 44, 6, darker(body, 0.35));
     limb(cr, 8, 34, 12, 44, 6, darker(body, 0.35));
-    part(cr, [&] { ellipse(cr, 0, 8, 26, 30); }, -22, 38, body);
+    part(
+        cr, [&] { ellipse(cr, 0, 8, 26, 30); }, -22, 38, body);
     // Goggles.
-    part(cr, [&] { roundRect(cr, -22, -12, 44, 18, 9); }, -12, 6, hex(0x6b4a2a), 0.2);
+    part(
+        cr, [&] { roundRect(cr, -22, -12, 44, 18, 9); }, -12, 6, hex(0x6b4a2a), 0.2);
     eye(cr, -10, -3, 8, p);
     eye(cr, 10, -3, 8, p);
     mouth(cr, 0, 18, 14, p);
@@ -188,7 +196,8 @@ void gizmo(cairo_t* cr, const Pose& p) {
     // The propeller on top, seen edge-on as it spins.
     limb(cr, 0, -22, 0, -30, 4, pal::ink);
     double blade = 24 * std::fabs(std::cos(p.spin));
-    part(cr, [&] { ellipse(cr, 0, -32, blade + 3, 4); }, -36, -28, pal::violet, 0.5);
+    part(
+        cr, [&] { ellipse(cr, 0, -32, blade + 3, 4); }, -36, -28, pal::violet, 0.5);
     ball(cr, 0, -32, 4, pal::mint);
 }
 
@@ -198,7 +207,8 @@ void tank(cairo_t* cr, const Pose& p) {
     double step = std::sin(p.legs) * 5;
     for (int s = -1; s <= 1; s += 2) {
         limb(cr, s * 18, 26, s * (24 + step * s), 42, 10, darker(body, 0.35));
-        part(cr, [&] { roundRect(cr, s * (24 + step * s) - 10, 40, 20, 8, 4); }, 40, 48, hex(0x3b4a6b), 0.3);
+        part(
+            cr, [&] { roundRect(cr, s * (24 + step * s) - 10, 40, 20, 8, 4); }, 40, 48, hex(0x3b4a6b), 0.3);
     }
     // Claw arms, raised by `arms`.
     for (int s = -1; s <= 1; s += 2) {
@@ -214,11 +224,14 @@ void tank(cairo_t* cr, const Pose& p) {
             cairo_arc(cr, 0, 0, 14, -kPi / 2 + dir * open - 0.5, -kPi / 2 + dir * open + 0.5);
             cairo_close_path(cr);
         };
-        part(cr, [&] { claw(-1); }, -14, 0, pal::coral, 0.4);
-        part(cr, [&] { claw(1); }, -14, 0, pal::coral, 0.4);
+        part(
+            cr, [&] { claw(-1); }, -14, 0, pal::coral, 0.4);
+        part(
+            cr, [&] { claw(1); }, -14, 0, pal::coral, 0.4);
         cairo_restore(cr);
     }
-    part(cr, [&] { roundRect(cr, -32, -10, 64, 42, 14); }, -10, 32, body);
+    part(
+        cr, [&] { roundRect(cr, -32, -10, 64, 42, 14); }, -10, 32, body);
     // Chest lights.
     for (int i = -1; i <= 1; ++i) {
         circle(cr, i * 12, 18, 4);
@@ -228,11 +241,14 @@ void tank(cairo_t* cr, const Pose& p) {
         cairo_new_path(cr);
     }
     // Dome head with three eyes.
-    part(cr, [&] {
-        cairo_move_to(cr, -30, -8);
-        cairo_arc(cr, 0, -8, 30, kPi, 2 * kPi);
-        cairo_close_path(cr);
-    }, -38, -8, lighter(body, 0.15));
+    part(
+        cr,
+        [&] {
+            cairo_move_to(cr, -30, -8);
+            cairo_arc(cr, 0, -8, 30, kPi, 2 * kPi);
+            cairo_close_path(cr);
+        },
+        -38, -8, lighter(body, 0.15));
     eye(cr, -14, -18, 6.5, p);
     eye(cr, 0, -26, 7.5, p);
     eye(cr, 14, -18, 6.5, p);
@@ -252,13 +268,15 @@ void zap(cairo_t* cr, const Pose& p) {
     for (int i = 0; i <= 8; ++i) cairo_line_to(cr, (i % 2 ? 7 : -7), 22 + i * 2.6 * squash);
     edge(cr, 3, pal::sky);
     cairo_new_path(cr);
-    part(cr, [&] { roundRect(cr, -12, 20 + 20 * squash, 24, 7, 3.5); }, 40, 48, pal::coral, 0.4);
+    part(
+        cr, [&] { roundRect(cr, -12, 20 + 20 * squash, 24, 7, 3.5); }, 40, 48, pal::coral, 0.4);
     double arm = std::sin(p.spin) * 0.6 + p.arms;
     limb(cr, -15, 4, -27, -6 - 8 * std::sin(arm), 5, darker(body, 0.3));
     limb(cr, 15, 4, 27, -6 + 8 * std::sin(arm), 5, darker(body, 0.3));
     ball(cr, -28, -6 - 8 * std::sin(arm), 4.5, pal::mint);
     ball(cr, 28, -6 + 8 * std::sin(arm), 4.5, pal::mint);
-    part(cr, [&] { roundRect(cr, -16, -6, 32, 32, 12); }, -6, 26, body);
+    part(
+        cr, [&] { roundRect(cr, -16, -6, 32, 32, 12); }, -6, 26, body);
     glyph(cr, Glyph::Bolt, 0, 11, 16, pal::sun, pal::ink, 1.2);
     // Bubble helmet with the face inside.
     circle(cr, 0, -22, 21);
@@ -299,55 +317,55 @@ Pose framePose(int type, int frame) {
     Pose p;
     const double k = frame - 1;
     switch (type) {
-    case 1:  // run 1..3, eat 4..5
-        if (frame <= 3) {
-            p.legs = k * 2 * kPi / 3;
-            p.bob = -std::fabs(std::sin(k * kPi / 3)) * 4;
-            p.spin = k * 2.1;
-        } else {
-            p.mouth = frame == 4 ? 1.0 : 0.45;
-            p.arms = 0.9;
-            p.squash = frame == 4 ? -0.04 : 0.04;
-        }
-        break;
-    case 2:  // run 1..3 (played 2, 3, 1), eat 4
-        if (frame <= 3) {
-            p.spin = k * kPi / 4.5;
-            p.legs = k * 2 * kPi / 3;
-            p.bob = frame == 2 ? -3 : 0;
-        } else {
-            p.mouth = 1.0;
-            p.arms = 1.0;
-        }
-        break;
-    case 3:  // run 1..3, eat 4..6
-        if (frame <= 3) {
-            p.spin = k * kPi / 3;
-            p.legs = k * 2 * kPi / 3;
-            p.bob = std::sin(k * 2 * kPi / 3) * 3;
-        } else {
-            p.mouth = std::array<double, 3>{0.5, 1.0, 0.3}[static_cast<size_t>(frame - 4)];
-            p.spin = (frame - 4) * 0.8;
-        }
-        break;
-    case 4:  // run ping-pongs over 1..5, eat 6..8
-        if (frame <= 5) {
-            double u = k / 4.0;
-            p.arms = -0.3 + u * 0.9;
-            p.legs = -kPi / 2 + u * kPi;
-            p.bob = -u * 3;
-        } else {
-            p.arms = 1.1;
-            p.mouth = std::array<double, 3>{0.6, 1.0, 0.2}[static_cast<size_t>(frame - 6)];
-        }
-        break;
-    case 5:  // one eight-frame bounce serves both run and eat
-        p.spin = k * kPi / 4;
-        p.bob = -std::fabs(std::sin(k * kPi / 8)) * 8;
-        p.squash = std::cos(k * kPi / 4) * 0.12;
-        p.mouth = (frame >= 4 && frame <= 6) ? 0.7 : 0.0;
-        break;
-    default: break;
+        case 1:  // run 1..3, eat 4..5
+            if (frame <= 3) {
+                p.legs = k * 2 * kPi / 3;
+                p.bob = -std::fabs(std::sin(k * kPi / 3)) * 4;
+                p.spin = k * 2.1;
+            } else {
+                p.mouth = frame == 4 ? 1.0 : 0.45;
+                p.arms = 0.9;
+                p.squash = frame == 4 ? -0.04 : 0.04;
+            }
+            break;
+        case 2:  // run 1..3 (played 2, 3, 1), eat 4
+            if (frame <= 3) {
+                p.spin = k * kPi / 4.5;
+                p.legs = k * 2 * kPi / 3;
+                p.bob = frame == 2 ? -3 : 0;
+            } else {
+                p.mouth = 1.0;
+                p.arms = 1.0;
+            }
+            break;
+        case 3:  // run 1..3, eat 4..6
+            if (frame <= 3) {
+                p.spin = k * kPi / 3;
+                p.legs = k * 2 * kPi / 3;
+                p.bob = std::sin(k * 2 * kPi / 3) * 3;
+            } else {
+                p.mouth = std::array<double, 3>{0.5, 1.0, 0.3}[static_cast<size_t>(frame - 4)];
+                p.spin = (frame - 4) * 0.8;
+            }
+            break;
+        case 4:  // run ping-pongs over 1..5, eat 6..8
+            if (frame <= 5) {
+                double u = k / 4.0;
+                p.arms = -0.3 + u * 0.9;
+                p.legs = -kPi / 2 + u * kPi;
+                p.bob = -u * 3;
+            } else {
+                p.arms = 1.1;
+                p.mouth = std::array<double, 3>{0.6, 1.0, 0.2}[static_cast<size_t>(frame - 6)];
+            }
+            break;
+        case 5:  // one eight-frame bounce serves both run and eat
+            p.spin = k * kPi / 4;
+            p.bob = -std::fabs(std::sin(k * kPi / 8)) * 8;
+            p.squash = std::cos(k * kPi / 4) * 0.12;
+            p.mouth = (frame >= 4 && frame <= 6) ? 0.7 : 0.0;
+            break;
+        default: break;
     }
     return p;
 }
@@ -397,12 +415,13 @@ Painter gameOver(int type) {
         // Dizzy stars circling the head.
         for (int i = 0; i < 3; ++i) {
             double a = i * 2 * kPi / 3 + 0.4;
-            glyph(cr, Glyph::Star, cx + std::cos(a) * 60, cy - d.halfH * s * 0.75 + std::sin(a) * 12, 22,
-                  pal::sun, pal::ink, 2);
+            glyph(cr, Glyph::Star, cx + std::cos(a) * 60, cy - d.halfH * s * 0.75 + std::sin(a) * 12, 22, pal::sun,
+                  pal::ink, 2);
         }
         // The banner.
         double bw = c.w * 0.86, bh = 64, by = c.h - bh - 14;
-        glossy(cr, [&] { roundRect(cr, cx - bw / 2, by, bw, bh, 22); }, by, by + bh, Gloss{pal::coral, 5, 0.3, 0.45});
+        glossy(
+            cr, [&] { roundRect(cr, cx - bw / 2, by, bw, bh, 22); }, by, by + bh, Gloss{pal::coral, 5, 0.3, 0.45});
         text(cr, "GAME OVER", cx, by + bh / 2, Label{40, pal::white, darker(pal::coral, 0.6), 4, bw - 30});
     };
 }

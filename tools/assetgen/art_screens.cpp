@@ -80,8 +80,10 @@ void seaFloor(cairo_t* cr, double w, double h, double height) {
 
 // A light card the help pages draw their pictures on.
 void card(cairo_t* cr, double x, double y, double w, double h, const std::string& heading, Rgb band) {
-    glossy(cr, [&] { roundRect(cr, x, y, w, h, 18); }, y, y + h, Gloss{hex(0xf2f8ff), 3.5, 0.35, 0.3});
-    glossy(cr, [&] { roundRect(cr, x + 14, y - 14, w - 28, 34, 14); }, y - 14, y + 20, Gloss{band, 3, 0, 0.45});
+    glossy(
+        cr, [&] { roundRect(cr, x, y, w, h, 18); }, y, y + h, Gloss{hex(0xf2f8ff), 3.5, 0.35, 0.3});
+    glossy(
+        cr, [&] { roundRect(cr, x + 14, y - 14, w - 28, 34, 14); }, y - 14, y + 20, Gloss{band, 3, 0, 0.45});
     text(cr, heading, x + w / 2, y + 3, Label{18, pal::white, darker(band, 0.6), 2.2, w - 50});
 }
 
@@ -205,47 +207,48 @@ void drawLogo(cairo_t* cr, double cx, double cy, double size) {
 Painter background(Backdrop b) {
     return [b](cairo_t* cr, const Cell& c) {
         switch (b) {
-        case Backdrop::Game:
-            backdrop(cr, c.w, c.h, hex(0x2d6fb3), hex(0x0e1a3a), 303, 0.8);
-            break;
-        case Backdrop::Shop:
-            backdrop(cr, c.w, c.h, hex(0x3a7fc4), hex(0x13214a), 101);
-            seaFloor(cr, c.w, c.h, 60);
-            break;
-        case Backdrop::More:
-            backdrop(cr, c.w, c.h, hex(0x6b5ad6), hex(0x15204a), 202);
-            seaFloor(cr, c.w, c.h, 50);
-            break;
-        case Backdrop::Menu: {
-            backdrop(cr, c.w, c.h, hex(0x47a6e0), hex(0x13214a), 404, 1.3);
-            seaFloor(cr, c.w, c.h, 90);
-            // The crop on a 320 by 480 screen starts at (32, 44): keep the logo inside.
-            // Buttons stand at the top corners, the middle and along the
-            // bottom, so the art keeps to the spaces between them.
-            drawDot(cr, 5, 78, 300, 16);
-            drawDot(cr, 4, 318, 420, 13);
-            drawDot(cr, 6, 96, 530, 12);
-            drawDot(cr, 2, 330, 340, 11);
-            drawLogo(cr, c.w / 2, 182, 62);
-            Pose wave;
-            wave.arms = 1.2;
-            wave.mouth = 0.6;
-            drawRobot(cr, 1, 262, 98, 0.55, wave);
-            Pose fly;
-            fly.spin = 0.6;
-            fly.lean = -14;
-            drawRobot(cr, 3, 306, 270, 0.45, fly);
-            break;
-        }
+            case Backdrop::Game: backdrop(cr, c.w, c.h, hex(0x2d6fb3), hex(0x0e1a3a), 303, 0.8); break;
+            case Backdrop::Shop:
+                backdrop(cr, c.w, c.h, hex(0x3a7fc4), hex(0x13214a), 101);
+                seaFloor(cr, c.w, c.h, 60);
+                break;
+            case Backdrop::More:
+                backdrop(cr, c.w, c.h, hex(0x6b5ad6), hex(0x15204a), 202);
+                seaFloor(cr, c.w, c.h, 50);
+                break;
+            case Backdrop::Menu: {
+                backdrop(cr, c.w, c.h, hex(0x47a6e0), hex(0x13214a), 404, 1.3);
+                seaFloor(cr, c.w, c.h, 90);
+                // The crop on a 320 by 480 screen starts at (32, 44): keep the logo inside.
+                // Buttons stand at the top corners, the middle and along the
+                // bottom, so the art keeps to the spaces between them.
+                drawDot(cr, 5, 78, 300, 16);
+                drawDot(cr, 4, 318, 420, 13);
+                drawDot(cr, 6, 96, 530, 12);
+                drawDot(cr, 2, 330, 340, 11);
+                drawLogo(cr, c.w / 2, 182, 62);
+                Pose wave;
+                wave.arms = 1.2;
+                wave.mouth = 0.6;
+                drawRobot(cr, 1, 262, 98, 0.55, wave);
+                Pose fly;
+                fly.spin = 0.6;
+                fly.lean = -14;
+                drawRobot(cr, 3, 306, 270, 0.45, fly);
+                break;
+            }
         }
     };
 }
 
 Painter helpPage(int page) {
     return [page](cairo_t* cr, const Cell&) {
-        if (page == 1) helpOne(cr);
-        else if (page == 2) helpTwo(cr);
-        else helpThree(cr);
+        if (page == 1)
+            helpOne(cr);
+        else if (page == 2)
+            helpTwo(cr);
+        else
+            helpThree(cr);
     };
 }
 

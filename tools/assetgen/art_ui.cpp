@@ -13,8 +13,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct Press {
     Rgb base;
-    double lip;  // depth of the lip below the body
-    double drop; // how far the body has gone down
+    double lip;   // depth of the lip below the body
+    double drop;  // how far the body has gone down
 };
 Press press(Rgb base, double lip, bool pressed) {
     if (!pressed) return {base, lip, 0};
@@ -33,21 +33,25 @@ void boxBody(cairo_t* cr, double x, double y, double w, double h, double r, Rgb 
     // The lip: the same shape, darker, standing lower.
     Gloss under{darker(p.base, 0.35), ow, 0.3, 0};
     double lipTop = y + lip;
-    glossy(cr, [&] { roundRect(cr, x, lipTop, w, bodyH, r); }, lipTop, lipTop + bodyH, under);
+    glossy(
+        cr, [&] { roundRect(cr, x, lipTop, w, bodyH, r); }, lipTop, lipTop + bodyH, under);
     Gloss body{p.base, ow, 0, pressed ? 0.32 : 0.45};
     double t = top;
-    glossy(cr, [&] { roundRect(cr, x, t, w, bodyH, r); }, t, t + bodyH, body);
+    glossy(
+        cr, [&] { roundRect(cr, x, t, w, bodyH, r); }, t, t + bodyH, body);
 }
 
 void roundBody(cairo_t* cr, double cx, double cy, double r, Rgb base, double lip, bool pressed, double& bodyCy) {
     Press p = press(base, lip, pressed);
     double ow = outlineFor(r * 2);
     Gloss under{darker(p.base, 0.35), ow, 0.3, 0};
-    glossy(cr, [&] { circle(cr, cx, cy + lip, r); }, cy + lip - r, cy + lip + r, under);
+    glossy(
+        cr, [&] { circle(cr, cx, cy + lip, r); }, cy + lip - r, cy + lip + r, under);
     bodyCy = cy + p.drop;
     Gloss body{p.base, ow, 0, pressed ? 0.32 : 0.5};
     double c = bodyCy;
-    glossy(cr, [&] { circle(cr, cx, c, r); }, c - r, c + r, body);
+    glossy(
+        cr, [&] { circle(cr, cx, c, r); }, c - r, c + r, body);
     // A small white shine in the upper left.
     ellipse(cr, cx - r * 0.38, c - r * 0.48, r * 0.22, r * 0.12);
     set(cr, pal::white, 0.55);
@@ -124,9 +128,7 @@ Painter playButton(bool pressed) {
     };
 }
 
-Painter closeButton(bool pressed) {
-    return roundButton(pal::coral, Glyph::Close, pressed);
-}
+Painter closeButton(bool pressed) { return roundButton(pal::coral, Glyph::Close, pressed); }
 
 Painter arrowHint(bool right) {
     return [=](cairo_t* cr, const Cell& c) {
@@ -171,12 +173,16 @@ Painter levelMark(bool filled) {
     return [=](cairo_t* cr, const Cell& c) {
         double ow = 1.8;
         roundRect(cr, ow, ow, c.w - 2 * ow, c.h - 2 * ow, 6);
-        if (filled) fillV(cr, 0, c.h, lighter(pal::violet, 0.25), darker(pal::violet, 0.2));
-        else fillV(cr, 0, c.h, darker(pal::navy, 0.1), pal::deep, 0.7);
+        if (filled)
+            fillV(cr, 0, c.h, lighter(pal::violet, 0.25), darker(pal::violet, 0.2));
+        else
+            fillV(cr, 0, c.h, darker(pal::navy, 0.1), pal::deep, 0.7);
         edge(cr, ow, pal::ink);
         cairo_new_path(cr);
-        if (filled) glyph(cr, Glyph::Star, c.w / 2, c.h / 2, c.h * 0.66, pal::sun, pal::ink, 1.2);
-        else glyph(cr, Glyph::Star, c.w / 2, c.h / 2, c.h * 0.6, hex(0x3a4a72), hex(0x3a4a72), 0);
+        if (filled)
+            glyph(cr, Glyph::Star, c.w / 2, c.h / 2, c.h * 0.66, pal::sun, pal::ink, 1.2);
+        else
+            glyph(cr, Glyph::Star, c.w / 2, c.h / 2, c.h * 0.6, hex(0x3a4a72), hex(0x3a4a72), 0);
     };
 }
 
@@ -246,7 +252,8 @@ Painter ribbonHeader(const std::string& words, Rgb base) {
             cairo_restore(cr);
         }
         double x0 = tail * 0.75, x1 = c.w - tail * 0.75, y0 = ow, y1 = c.h * 0.82;
-        glossy(cr, [&] { roundRect(cr, x0, y0, x1 - x0, y1 - y0, 6); }, y0, y1, Gloss{base, ow, 0, 0.45});
+        glossy(
+            cr, [&] { roundRect(cr, x0, y0, x1 - x0, y1 - y0, 6); }, y0, y1, Gloss{base, ow, 0, 0.45});
         text(cr, words, c.w / 2, (y0 + y1) / 2, Label{c.h * 0.5, pal::white, darker(base, 0.6), 2.2, x1 - x0 - 16});
         for (int side = -1; side <= 1; side += 2)
             glyph(cr, Glyph::Star, c.w / 2 + side * (x1 - x0) * 0.43, (y0 + y1) / 2, c.h * 0.38, pal::sun, pal::ink,
@@ -280,7 +287,8 @@ Painter titleBadge(const std::string& words) {
         cairo_translate(cr, c.w / 2, c.h / 2);
         cairo_rotate(cr, -0.06);
         double w = c.w - 16, h = c.h - 18;
-        glossy(cr, [&] { roundRect(cr, -w / 2, -h / 2, w, h, 14); }, -h / 2, h / 2, Gloss{pal::mint, ow, 0.3, 0.45});
+        glossy(
+            cr, [&] { roundRect(cr, -w / 2, -h / 2, w, h, 14); }, -h / 2, h / 2, Gloss{pal::mint, ow, 0.3, 0.45});
         text(cr, words, 8, 0, Label{h * 0.56, pal::white, darker(pal::mint, 0.6), 2.5, w - 40});
         glyph(cr, Glyph::Question, -w / 2 + 6, -h / 2 + 4, h * 0.7, pal::sun, pal::ink, 2);
         cairo_restore(cr);
@@ -296,9 +304,9 @@ Painter moreAppsButton(bool pressed) {
         double top, bodyH;
         boxBody(cr, m, m, s - 2 * m, s - 2 * m, s * 0.24, pal::violet, lip, pressed, top, bodyH);
         glyph(cr, Glyph::Grid, c.w / 2, top + bodyH * 0.4, bodyH * 0.42, pal::white, pal::ink, ow * 0.7);
-        glyph(cr, Glyph::Plus, c.w / 2 + bodyH * 0.24, top + bodyH * 0.22, bodyH * 0.22, pal::sun, pal::ink,
-              ow * 0.6);
-        text(cr, "APPS", c.w / 2, top + bodyH * 0.8, Label{bodyH * 0.2, pal::white, darker(pal::violet, 0.6), ow * 0.6});
+        glyph(cr, Glyph::Plus, c.w / 2 + bodyH * 0.24, top + bodyH * 0.22, bodyH * 0.22, pal::sun, pal::ink, ow * 0.6);
+        text(cr, "APPS", c.w / 2, top + bodyH * 0.8,
+             Label{bodyH * 0.2, pal::white, darker(pal::violet, 0.6), ow * 0.6});
     };
 }
 

@@ -99,14 +99,12 @@ std::vector<Entry> build() {
         bool lite;
     };
     const App apps[] = {
-        {"veskoOrvo.png", "Or", false},      {"veskoDrumkin.png", "Dr", false},
-        {"veskoLumasol.png", "Lu", false},   {"veskoTarnel.png", "Ta", false},
-        {"veskoWendrick.png", "We", false},  {"veskoCorrad.png", "Co", false},
-        {"veskoCorradFree.png", "Co", true}, {"veskoDrumkinFree.png", "Dr", true},
-        {"fennQuonn.png", "Fe", false},      {"rumTolkaQuonn.png", "Ru", false},
-        {"tivquonn_90.png", "Ti", false},    {"pellQuonn.png", "Pe", false},
-        {"rennQuonn.png", "Re", false},      {"brasselMarigoon.png", "Br", false},
-        {"plumedervish.png", "Pl", false},   {"zonkgorse.png", "Zo", false},
+        {"veskoOrvo.png", "Or", false},      {"veskoDrumkin.png", "Dr", false},    {"veskoLumasol.png", "Lu", false},
+        {"veskoTarnel.png", "Ta", false},    {"veskoWendrick.png", "We", false},   {"veskoCorrad.png", "Co", false},
+        {"veskoCorradFree.png", "Co", true}, {"veskoDrumkinFree.png", "Dr", true}, {"fennQuonn.png", "Fe", false},
+        {"rumTolkaQuonn.png", "Ru", false},  {"tivquonn_90.png", "Ti", false},     {"pellQuonn.png", "Pe", false},
+        {"rennQuonn.png", "Re", false},      {"brasselMarigoon.png", "Br", false}, {"plumedervish.png", "Pl", false},
+        {"zonkgorse.png", "Zo", false},
     };
     int index = 0;
     for (const App& a : apps) v.push_back(image(a.file, 45, 45, appIcon(index++, a.initials, a.lite)));
@@ -120,8 +118,8 @@ std::vector<Entry> build() {
     v.push_back(image("guide_hand.png", 91, 95, guideHand()));
     v.push_back(sheet("dot.png", 135, 116, 6, 3, dotSheet()));
     v.push_back(sheet("bubble.png", 135, 116, 6, 3, bubbleSheet()));
-    const double decoSize[11][2] = {{96, 96},  {72, 72},  {84, 54},   {70, 92},   {62, 56},  {54, 92},
-                                    {64, 64},  {124, 96}, {168, 104}, {146, 92},  {150, 150}};
+    const double decoSize[11][2] = {{96, 96}, {72, 72},  {84, 54},   {70, 92},  {62, 56},  {54, 92},
+                                    {64, 64}, {124, 96}, {168, 104}, {146, 92}, {150, 150}};
     for (int i = 1; i <= 11; ++i) {
         // The game numbers them bg_01 .. bg_09, then bg_010 and bg_011.
         v.push_back(image("bg_0" + std::to_string(i) + ".png", decoSize[i - 1][0], decoSize[i - 1][1], decoration(i)));
@@ -134,7 +132,7 @@ std::vector<Entry> build() {
         int frames, cols;
     };
     const Character chars[] = {
-        {1, 1, 1, 82, 106, 5, 5}, {2, 4, 5, 84, 88, 4, 4},  {3, 2, 2, 147, 125, 6, 3},
+        {1, 1, 1, 82, 106, 5, 5},  {2, 4, 5, 84, 88, 4, 4},  {3, 2, 2, 147, 125, 6, 3},
         {4, 5, 3, 176, 152, 8, 4}, {5, 3, 4, 90, 106, 8, 4},
     };
     for (const Character& c : chars) {
@@ -159,8 +157,8 @@ std::vector<Entry> build() {
     v.push_back(image("pause_bg.png", W, 387, pauseStrip()));
     v.push_back(image("pause_layer.png", W, 264, pauseLayer()));
     v.push_back(image("pause_music.png", 179.5, 68, pillButton(violet, "SOUND ON", false, Glyph::Speaker)));
-    v.push_back(image("pause_music_1.png", 179.5, 68,
-                      pillButton(hex(0x8a93ad), "SOUND OFF", false, Glyph::SpeakerOff)));
+    v.push_back(
+        image("pause_music_1.png", 179.5, 68, pillButton(hex(0x8a93ad), "SOUND OFF", false, Glyph::SpeakerOff)));
     pair(v, "pause_resume", 179.5, 68, [](bool p) { return pillButton(mint, "RESUME", p, Glyph::Play); });
     pair(v, "pause_restart", 179.5, 68, [](bool p) { return pillButton(sun, "RESTART", p, Glyph::Restart); });
     pair(v, "pause_menu", 179.5, 68, [](bool p) { return pillButton(aqua, "MENU", p, Glyph::Home); });

@@ -26,12 +26,12 @@ using Synth = std::function<void(std::vector<float>& out, int rate)>;
 struct Entry {
     std::string name;  // relative to the build tree, e.g. "assets/main_play.png"
     Kind kind = Kind::Image;
-    double w = 0, h = 0;             // content size of the image, or of one frame of a sheet
+    double w = 0, h = 0;  // content size of the image, or of one frame of a sheet
     int frames = 1, cols = 1, rows = 1;
-    int rate = 44100;                // sounds: sample rate
-    int kbps = 96;                   // sounds: bit rate
-    double seconds = 0;              // sounds and the movie: length
-    bool loop = false;               // sounds: mixed to repeat seamlessly
+    int rate = 44100;    // sounds: sample rate
+    int kbps = 96;       // sounds: bit rate
+    double seconds = 0;  // sounds and the movie: length
+    bool loop = false;   // sounds: mixed to repeat seamlessly
     Painter paint;
     Synth synth;
 

@@ -44,10 +44,10 @@ struct Job {
 
 const char* kindName(Kind k) {
     switch (k) {
-    case Kind::Image: return "image";
-    case Kind::Sheet: return "sheet";
-    case Kind::Sound: return "sound";
-    case Kind::Movie: return "movie";
+        case Kind::Image: return "image";
+        case Kind::Sheet: return "sheet";
+        case Kind::Sound: return "sound";
+        case Kind::Movie: return "movie";
     }
     return "?";
 }
@@ -55,7 +55,8 @@ const char* kindName(Kind k) {
 bool writeManifest(const fs::path& path) {
     std::ofstream f(path, std::ios::trunc);
     f << "# kind\tname\twidth\theight\tframes\tcols\trows\tseconds\n";
-    f << "# width and height are content units (one frame for sheets); variants scale them by 2, 0.5 and (not sheets) 1.5, rounded\n";
+    f << "# width and height are content units (one frame for sheets); variants scale them by 2, 0.5 and (not sheets) "
+         "1.5, rounded\n";
     char buf[128];
     for (const Entry& e : catalog()) {
         std::snprintf(buf, sizeof buf, "\t%g\t%g\t%d\t%d\t%d\t%g\n", e.w, e.h, e.frames, e.cols, e.rows, e.seconds);
@@ -102,8 +103,10 @@ int main(int argc, char** argv) {
                                 Buffer b(static_cast<size_t>(std::lround(e.seconds * e.rate)));
                                 e.synth(b, e.rate);
                                 // Loops sit a little under the effects.
-                                if (e.loop) master(b, e.rate, 0.8, 0.12, 4.0);
-                                else master(b, e.rate, 0.89, 0.18, 5.0);
+                                if (e.loop)
+                                    master(b, e.rate, 0.8, 0.12, 4.0);
+                                else
+                                    master(b, e.rate, 0.89, 0.18, 5.0);
                                 return writeFile(out / e.name, encodeMp3(b, e.rate, e.kbps));
                             }});
         } else if (e.kind == Kind::Movie) {

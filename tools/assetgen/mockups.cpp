@@ -64,8 +64,8 @@ void run(const Stage& s) {
     s.put("game_bg.png", W / 2, H / 2, W, H);
     s.put("bg_09.png", 250, 120, 168, 104, 0, 160);
     s.put("bg_02.png", 60, 330, 72, 72, 0, 40);
-    const double dots[][3] = {{70, 180, 2}, {150, 120, 2}, {250, 200, 3}, {40, 60, 2}, {200, 40, 4},
-                              {110, 300, 2}, {280, 80, 5}, {130, 20, 6}, {300, 300, 2}, {20, 240, 2}};
+    const double dots[][3] = {{70, 180, 2},  {150, 120, 2}, {250, 200, 3}, {40, 60, 2},   {200, 40, 4},
+                              {110, 300, 2}, {280, 80, 5},  {130, 20, 6},  {300, 300, 2}, {20, 240, 2}};
     for (const auto& d : dots) s.put("dot.png", d[0], d[1], 135 * 0.85, 116 * 0.85, static_cast<int>(d[2]));
     s.put("dot.png", 215, 300, 135 * 0.8, 116 * 0.8, 1);
     s.put("squid.png", 215, 300, 70, 94, 1);
@@ -90,8 +90,11 @@ void shop(const Stage& s) {
         s.put("shop_up.png", W / 2 + 95, y + 5, 95.5, 37.5);
         for (int k = 0; k < 5; ++k)
             s.put(k < 2 - (i == 1) ? "skill_rect.png" : "skill_rect_1.png", W / 2 - 45 + k * 28.5, y + 30, 28.5, 28);
-        text(s.cr, i == 0 ? "4320" : i == 1 ? "600" : "40", W / 2 + 95, y - 20,
-             Label{12, hex(0xfb4772), pal::white, 0});
+        text(s.cr,
+             i == 0   ? "4320"
+             : i == 1 ? "600"
+                      : "40",
+             W / 2 + 95, y - 20, Label{12, hex(0xfb4772), pal::white, 0});
     }
     s.put("shop_top.png", 173 / 2.0, 41.5 / 2, 173, 41.5);
     text(s.cr, "12880", 105, 21, Label{26, hex(0xfaf4a1), pal::ink, 1.5});
@@ -106,7 +109,8 @@ void results(const Stage& s) {
     for (int i = 0; i < 3; ++i) {
         double y = H * 289 / 960 - 40 + i * 27;
         text(s.cr, names[i], 70, y, Label{20, hex(0x114d8a), pal::white, 0, 0, false, 1.0, true});
-        text(s.cr, std::to_string(9000 - i * 2500), 215, y, Label{20, hex(0x114d8a), pal::white, 0, 0, false, 1.0, true});
+        text(s.cr, std::to_string(9000 - i * 2500), 215, y,
+             Label{20, hex(0x114d8a), pal::white, 0, 0, false, 1.0, true});
     }
     s.put("rangking_light.png", W / 2, H * 595 / 960, 298.5, 299);
     s.put("score_reward.png", W / 2, H * 595 / 960, 285, 92.5);

@@ -21,12 +21,12 @@ struct Song {
     double bpm;
     std::vector<Chord> progression;  // one chord a bar, repeated over the song
     bool minorKey;
-    int key;          // MIDI of the tonic, lead octave
+    int key;  // MIDI of the tonic, lead octave
     uint32_t seed;
-    int introBars;    // bars before the lead comes in
-    double drums;     // 0 .. 1
+    int introBars;  // bars before the lead comes in
+    double drums;   // 0 .. 1
     double leadDuty;
-    int bassStyle;    // 0 halves, 1 walking eighths
+    int bassStyle;  // 0 halves, 1 walking eighths
 };
 
 std::array<int, 3> triad(const Chord& c) { return {c.root, c.root + (c.minor ? 3 : 4), c.root + 7}; }
@@ -100,8 +100,15 @@ void compose(Buffer& out, int rate, const Song& s) {
         const auto tones = triad(c);
         // Soft pad under everything.
         for (int t : tones) {
-            Tone pad{.start = t0, .dur = bar + 0.05, .f0 = midiHz(t + 12), .wave = Wave::Triangle, .gain = 0.045,
-                     .attack = 0.08, .decay = 0.6, .sustain = 0.7, .release = 0.12};
+            Tone pad{.start = t0,
+                     .dur = bar + 0.05,
+                     .f0 = midiHz(t + 12),
+                     .wave = Wave::Triangle,
+                     .gain = 0.045,
+                     .attack = 0.08,
+                     .decay = 0.6,
+                     .sustain = 0.7,
+                     .release = 0.12};
             add(out, rate, pad, true);
         }
         // Bass.
@@ -115,8 +122,15 @@ void compose(Buffer& out, int rate, const Song& s) {
             } else if (i == 1) {
                 note += 7;
             }
-            Tone bass{.start = t0 + i * len, .dur = len * 0.92, .f0 = midiHz(note), .wave = Wave::Triangle,
-                      .gain = 0.32, .attack = 0.004, .decay = len * 0.6, .sustain = 0.55, .release = 0.03};
+            Tone bass{.start = t0 + i * len,
+                      .dur = len * 0.92,
+                      .f0 = midiHz(note),
+                      .wave = Wave::Triangle,
+                      .gain = 0.32,
+                      .attack = 0.004,
+                      .decay = len * 0.6,
+                      .sustain = 0.55,
+                      .release = 0.03};
             add(out, rate, bass, true);
         }
         // Arpeggio in sixteenths, quiet and bright.
@@ -124,9 +138,16 @@ void compose(Buffer& out, int rate, const Song& s) {
         for (int i = 0; i < 16; ++i) {
             int k = order[i % 8];
             int note = (k == 3 ? tones[0] + 12 : tones[static_cast<size_t>(k)]) + 24;
-            Tone arp{.start = t0 + i * beat / 4, .dur = beat / 4 * 0.9, .f0 = midiHz(note), .wave = Wave::Square,
-                     .duty = 0.125, .gain = (b < s.introBars) ? 0.06 : 0.045, .attack = 0.002, .decay = 0.04,
-                     .sustain = 0.3, .release = 0.02};
+            Tone arp{.start = t0 + i * beat / 4,
+                     .dur = beat / 4 * 0.9,
+                     .f0 = midiHz(note),
+                     .wave = Wave::Square,
+                     .duty = 0.125,
+                     .gain = (b < s.introBars) ? 0.06 : 0.045,
+                     .attack = 0.002,
+                     .decay = 0.04,
+                     .sustain = 0.3,
+                     .release = 0.02};
             add(out, rate, arp, true);
         }
         // Drums.
@@ -134,17 +155,28 @@ void compose(Buffer& out, int rate, const Song& s) {
             for (int q = 0; q < 4; ++q) {
                 double t = t0 + q * beat;
                 if (q == 0 || q == 2) {
-                    Tone kick{.start = t, .dur = 0.18, .f0 = 130, .f1 = 42, .wave = Wave::Sine, .gain = 0.5 * s.drums,
-                              .attack = 0.002, .decay = 0.06, .sustain = 0.1, .release = 0.06};
+                    Tone kick{.start = t,
+                              .dur = 0.18,
+                              .f0 = 130,
+                              .f1 = 42,
+                              .wave = Wave::Sine,
+                              .gain = 0.5 * s.drums,
+                              .attack = 0.002,
+                              .decay = 0.06,
+                              .sustain = 0.1,
+                              .release = 0.06};
                     add(out, rate, kick, true);
                 } else if (s.drums > 0.5) {
                     Noise snare{.start = t, .dur = 0.14, .gain = 0.22 * s.drums, .release = 0.04, .cutoff0 = 5000};
                     add(out, rate, snare, rng, true);
                 }
                 for (int e = 0; e < 2; ++e) {
-                    Noise hat{.start = t + e * beat / 2, .dur = 0.05,
-                              .gain = (e == 0 ? 0.09 : 0.06) * std::max(0.5, s.drums), .release = 0.012,
-                              .cutoff0 = 7000, .highpass = true};
+                    Noise hat{.start = t + e * beat / 2,
+                              .dur = 0.05,
+                              .gain = (e == 0 ? 0.09 : 0.06) * std::max(0.5, s.drums),
+                              .release = 0.012,
+                              .cutoff0 = 7000,
+                              .highpass = true};
                     add(out, rate, hat, rng, true);
                 }
             }
@@ -173,9 +205,18 @@ void compose(Buffer& out, int rate, const Song& s) {
         }
         if (b >= bars) break;
         for (const Note& n : notes) {
-            Tone t{.start = b * bar + n.beat * beat, .dur = n.len * beat * 0.95, .f0 = midiHz(scaleNote(s, n.degree)),
-                   .wave = Wave::Square, .duty = s.leadDuty, .gain = 0.16, .attack = 0.006, .decay = 0.12,
-                   .sustain = 0.55, .release = 0.05, .vibrato = n.len >= 1.5 ? 0.18 : 0.0, .delayVibrato = 0.18};
+            Tone t{.start = b * bar + n.beat * beat,
+                   .dur = n.len * beat * 0.95,
+                   .f0 = midiHz(scaleNote(s, n.degree)),
+                   .wave = Wave::Square,
+                   .duty = s.leadDuty,
+                   .gain = 0.16,
+                   .attack = 0.006,
+                   .decay = 0.12,
+                   .sustain = 0.55,
+                   .release = 0.05,
+                   .vibrato = n.len >= 1.5 ? 0.18 : 0.0,
+                   .delayVibrato = 0.18};
             add(lead, rate, t, true);
             degree = n.degree;
         }

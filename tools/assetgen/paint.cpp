@@ -101,8 +101,10 @@ void star(cairo_t* cr, double cx, double cy, double ro, double ri, int points, d
         double a = -kPi / 2 + turn + i * kPi / points;
         double r = (i % 2 == 0) ? ro : ri;
         double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }
@@ -222,8 +224,10 @@ namespace {
 void poly(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
     bool first = true;
     for (const auto& [x, y] : pts) {
-        if (first) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (first)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
         first = false;
     }
     cairo_close_path(cr);
@@ -261,290 +265,273 @@ void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb o
     ow = ow * 100.0 / s;
     Pen p{cr, fill, outline, ow};
     switch (g) {
-    case Glyph::Play:
-        p.shape([&] {
-            poly(cr, {{-26, -36}, {40, 0}, {-26, 36}});
-        });
-        break;
-    case Glyph::Pause:
-        p.shape([&] {
-            roundRect(cr, -32, -38, 22, 76, 7);
-            roundRect(cr, 10, -38, 22, 76, 7);
-        });
-        break;
-    case Glyph::Restart:
-        // A circular arrow running clockwise, its head at the gap.
-        p.line(15, [&] { cairo_arc(cr, 0, 0, 30, 0.2 * kPi, 1.7 * kPi); });
-        p.shape([&] { poly(cr, {{36, -11}, {25, -40}, {5, -12}}); });
-        break;
-    case Glyph::Home:
-        p.shape([&] {
-            poly(cr, {{0, -42}, {44, 0}, {32, 0}, {32, 38}, {10, 38}, {10, 14}, {-10, 14}, {-10, 38}, {-32, 38},
-                      {-32, 0}, {-44, 0}});
-        });
-        break;
-    case Glyph::Back:
-    case Glyph::ArrowLeft:
-        p.shape([&] {
-            poly(cr, {{-42, 0}, {-4, -36}, {-4, -14}, {38, -14}, {38, 14}, {-4, 14}, {-4, 36}});
-        });
-        break;
-    case Glyph::ArrowRight:
-        p.shape([&] {
-            poly(cr, {{42, 0}, {4, -36}, {4, -14}, {-38, -14}, {-38, 14}, {4, 14}, {4, 36}});
-        });
-        break;
-    case Glyph::ArrowUp:
-        p.shape([&] {
-            poly(cr, {{0, -42}, {36, -4}, {14, -4}, {14, 38}, {-14, 38}, {-14, -4}, {-36, -4}});
-        });
-        break;
-    case Glyph::Close:
-        p.line(20, [&] {
-            cairo_move_to(cr, -28, -28);
-            cairo_line_to(cr, 28, 28);
-            cairo_move_to(cr, 28, -28);
-            cairo_line_to(cr, -28, 28);
-        });
-        break;
-    case Glyph::Speaker:
-    case Glyph::SpeakerOff:
-        p.shape([&] {
-            poly(cr, {{-44, -14}, {-24, -14}, {2, -38}, {2, 38}, {-24, 14}, {-44, 14}});
-        });
-        if (g == Glyph::Speaker) {
+        case Glyph::Play: p.shape([&] { poly(cr, {{-26, -36}, {40, 0}, {-26, 36}}); }); break;
+        case Glyph::Pause:
+            p.shape([&] {
+                roundRect(cr, -32, -38, 22, 76, 7);
+                roundRect(cr, 10, -38, 22, 76, 7);
+            });
+            break;
+        case Glyph::Restart:
+            // A circular arrow running clockwise, its head at the gap.
+            p.line(15, [&] { cairo_arc(cr, 0, 0, 30, 0.2 * kPi, 1.7 * kPi); });
+            p.shape([&] { poly(cr, {{36, -11}, {25, -40}, {5, -12}}); });
+            break;
+        case Glyph::Home:
+            p.shape([&] {
+                poly(cr, {{0, -42},
+                          {44, 0},
+                          {32, 0},
+                          {32, 38},
+                          {10, 38},
+                          {10, 14},
+                          {-10, 14},
+                          {-10, 38},
+                          {-32, 38},
+                          {-32, 0},
+                          {-44, 0}});
+            });
+            break;
+        case Glyph::Back:
+        case Glyph::ArrowLeft:
+            p.shape([&] { poly(cr, {{-42, 0}, {-4, -36}, {-4, -14}, {38, -14}, {38, 14}, {-4, 14}, {-4, 36}}); });
+            break;
+        case Glyph::ArrowRight:
+            p.shape([&] { poly(cr, {{42, 0}, {4, -36}, {4, -14}, {-38, -14}, {-38, 14}, {4, 14}, {4, 36}}); });
+            break;
+        case Glyph::ArrowUp:
+            p.shape([&] { poly(cr, {{0, -42}, {36, -4}, {14, -4}, {14, 38}, {-14, 38}, {-14, -4}, {-36, -4}}); });
+            break;
+        case Glyph::Close:
+            p.line(20, [&] {
+                cairo_move_to(cr, -28, -28);
+                cairo_line_to(cr, 28, 28);
+                cairo_move_to(cr, 28, -28);
+                cairo_line_to(cr, -28, 28);
+            });
+            break;
+        case Glyph::Speaker:
+        case Glyph::SpeakerOff:
+            p.shape([&] { poly(cr, {{-44, -14}, {-24, -14}, {2, -38}, {2, 38}, {-24, 14}, {-44, 14}}); });
+            if (g == Glyph::Speaker) {
+                p.line(9, [&] {
+                    cairo_new_sub_path(cr);
+                    cairo_arc(cr, 6, 0, 18, -0.3 * kPi, 0.3 * kPi);
+                    cairo_new_sub_path(cr);
+                    cairo_arc(cr, 6, 0, 34, -0.3 * kPi, 0.3 * kPi);
+                });
+            } else {
+                Pen red{cr, pal::coral, outline, ow};
+                red.line(11, [&] {
+                    cairo_move_to(cr, 16, -18);
+                    cairo_line_to(cr, 44, 18);
+                    cairo_move_to(cr, 44, -18);
+                    cairo_line_to(cr, 16, 18);
+                });
+            }
+            break;
+        case Glyph::Film:
+            p.shape([&] { roundRect(cr, -44, -30, 62, 60, 10); });
+            p.shape([&] { poly(cr, {{18, -6}, {44, -24}, {44, 24}, {18, 6}}); });
+            {
+                Pen dot{cr, outline, outline, 0};
+                dot.shape([&] {
+                    circle(cr, -26, -12, 7);
+                    circle(cr, -2, -12, 7);
+                });
+            }
+            break;
+        case Glyph::Gear:
+            p.shape([&] { star(cr, 0, 0, 44, 34, 8, kPi / 8); });
+            {
+                Pen hole{cr, outline, outline, 0};
+                hole.shape([&] { circle(cr, 0, 0, 14); });
+            }
+            break;
+        case Glyph::Bag:
+            p.line(9, [&] { cairo_arc(cr, 0, -18, 17, kPi, 2 * kPi); });
+            p.shape([&] { poly(cr, {{-36, -18}, {36, -18}, {42, 40}, {-42, 40}}); });
+            break;
+        case Glyph::Trophy:
             p.line(9, [&] {
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, 6, 0, 18, -0.3 * kPi, 0.3 * kPi);
+                cairo_arc(cr, -30, -16, 13, 0.5 * kPi, 1.5 * kPi);
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, 6, 0, 34, -0.3 * kPi, 0.3 * kPi);
+                cairo_arc_negative(cr, 30, -16, 13, 0.5 * kPi, 1.5 * kPi);
             });
-        } else {
-            Pen red{cr, pal::coral, outline, ow};
-            red.line(11, [&] {
-                cairo_move_to(cr, 16, -18);
-                cairo_line_to(cr, 44, 18);
-                cairo_move_to(cr, 44, -18);
-                cairo_line_to(cr, 16, 18);
-            });
-        }
-        break;
-    case Glyph::Film:
-        p.shape([&] { roundRect(cr, -44, -30, 62, 60, 10); });
-        p.shape([&] {
-            poly(cr, {{18, -6}, {44, -24}, {44, 24}, {18, 6}});
-        });
-        {
-            Pen dot{cr, outline, outline, 0};
-            dot.shape([&] {
-                circle(cr, -26, -12, 7);
-                circle(cr, -2, -12, 7);
-            });
-        }
-        break;
-    case Glyph::Gear:
-        p.shape([&] {
-            star(cr, 0, 0, 44, 34, 8, kPi / 8);
-        });
-        {
-            Pen hole{cr, outline, outline, 0};
-            hole.shape([&] { circle(cr, 0, 0, 14); });
-        }
-        break;
-    case Glyph::Bag:
-        p.line(9, [&] { cairo_arc(cr, 0, -18, 17, kPi, 2 * kPi); });
-        p.shape([&] {
-            poly(cr, {{-36, -18}, {36, -18}, {42, 40}, {-42, 40}});
-        });
-        break;
-    case Glyph::Trophy:
-        p.line(9, [&] {
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, -30, -16, 13, 0.5 * kPi, 1.5 * kPi);
-            cairo_new_sub_path(cr);
-            cairo_arc_negative(cr, 30, -16, 13, 0.5 * kPi, 1.5 * kPi);
-        });
-        p.shape([&] {
-            cairo_move_to(cr, -30, -36);
-            cairo_line_to(cr, 30, -36);
-            cairo_curve_to(cr, 30, 0, 16, 10, 8, 12);
-            cairo_line_to(cr, 8, 24);
-            cairo_line_to(cr, 22, 24);
-            cairo_line_to(cr, 22, 40);
-            cairo_line_to(cr, -22, 40);
-            cairo_line_to(cr, -22, 24);
-            cairo_line_to(cr, -8, 24);
-            cairo_line_to(cr, -8, 12);
-            cairo_curve_to(cr, -16, 10, -30, 0, -30, -36);
-            cairo_close_path(cr);
-        });
-        break;
-    case Glyph::Question:
-        p.line(16, [&] {
-            cairo_arc(cr, 0, -16, 20, -kPi, 0.25 * kPi);
-            cairo_line_to(cr, 0, 10);
-        });
-        p.shape([&] { circle(cr, 0, 34, 10); });
-        break;
-    case Glyph::Share:
-        p.shape([&] {
-            roundRect(cr, -42, -38, 84, 58, 18);
-            poly(cr, {{-18, 14}, {-24, 42}, {4, 14}});
-        });
-        {
-            Pen heart{cr, pal::coral, outline, 0};
-            heart.shape([&] {
-                cairo_move_to(cr, 0, 8);
-                cairo_curve_to(cr, -30, -10, -18, -36, 0, -22);
-                cairo_curve_to(cr, 18, -36, 30, -10, 0, 8);
+            p.shape([&] {
+                cairo_move_to(cr, -30, -36);
+                cairo_line_to(cr, 30, -36);
+                cairo_curve_to(cr, 30, 0, 16, 10, 8, 12);
+                cairo_line_to(cr, 8, 24);
+                cairo_line_to(cr, 22, 24);
+                cairo_line_to(cr, 22, 40);
+                cairo_line_to(cr, -22, 40);
+                cairo_line_to(cr, -22, 24);
+                cairo_line_to(cr, -8, 24);
+                cairo_line_to(cr, -8, 12);
+                cairo_curve_to(cr, -16, 10, -30, 0, -30, -36);
                 cairo_close_path(cr);
             });
-        }
-        break;
-    case Glyph::Gift:
-        p.shape([&] { roundRect(cr, -38, -12, 76, 52, 6); });
-        p.shape([&] { roundRect(cr, -44, -28, 88, 20, 6); });
-        {
-            Pen rib{cr, pal::coral, outline, 0};
-            rib.shape([&] {
-                cairo_rectangle(cr, -8, -28, 16, 68);
+            break;
+        case Glyph::Question:
+            p.line(16, [&] {
+                cairo_arc(cr, 0, -16, 20, -kPi, 0.25 * kPi);
+                cairo_line_to(cr, 0, 10);
             });
-            Pen bow{cr, pal::coral, outline, ow};
-            bow.shape([&] {
-                ellipse(cr, -14, -38, 14, 9);
-                ellipse(cr, 14, -38, 14, 9);
+            p.shape([&] { circle(cr, 0, 34, 10); });
+            break;
+        case Glyph::Share:
+            p.shape([&] {
+                roundRect(cr, -42, -38, 84, 58, 18);
+                poly(cr, {{-18, 14}, {-24, 42}, {4, 14}});
             });
-        }
-        break;
-    case Glyph::Grid:
-        p.shape([&] {
-            for (int r = 0; r < 2; ++r)
-                for (int c = 0; c < 2; ++c) roundRect(cr, -40 + c * 44, -40 + r * 44, 36, 36, 9);
-        });
-        break;
-    case Glyph::Gamepad:
-        p.shape([&] {
-            cairo_move_to(cr, -30, -22);
-            cairo_line_to(cr, 30, -22);
-            cairo_curve_to(cr, 52, -22, 56, 34, 38, 34);
-            cairo_curve_to(cr, 26, 34, 22, 16, 12, 16);
-            cairo_line_to(cr, -12, 16);
-            cairo_curve_to(cr, -22, 16, -26, 34, -38, 34);
-            cairo_curve_to(cr, -56, 34, -52, -22, -30, -22);
-            cairo_close_path(cr);
-        });
-        {
-            Pen k{cr, outline, outline, 0};
-            k.shape([&] {
-                cairo_rectangle(cr, -34, -4, 24, 8);
-                cairo_rectangle(cr, -26, -12, 8, 24);
-                circle(cr, 22, -6, 5);
-                circle(cr, 32, 4, 5);
+            {
+                Pen heart{cr, pal::coral, outline, 0};
+                heart.shape([&] {
+                    cairo_move_to(cr, 0, 8);
+                    cairo_curve_to(cr, -30, -10, -18, -36, 0, -22);
+                    cairo_curve_to(cr, 18, -36, 30, -10, 0, 8);
+                    cairo_close_path(cr);
+                });
+            }
+            break;
+        case Glyph::Gift:
+            p.shape([&] { roundRect(cr, -38, -12, 76, 52, 6); });
+            p.shape([&] { roundRect(cr, -44, -28, 88, 20, 6); });
+            {
+                Pen rib{cr, pal::coral, outline, 0};
+                rib.shape([&] { cairo_rectangle(cr, -8, -28, 16, 68); });
+                Pen bow{cr, pal::coral, outline, ow};
+                bow.shape([&] {
+                    ellipse(cr, -14, -38, 14, 9);
+                    ellipse(cr, 14, -38, 14, 9);
+                });
+            }
+            break;
+        case Glyph::Grid:
+            p.shape([&] {
+                for (int r = 0; r < 2; ++r)
+                    for (int c = 0; c < 2; ++c) roundRect(cr, -40 + c * 44, -40 + r * 44, 36, 36, 9);
             });
-        }
-        break;
-    case Glyph::Star:
-        p.shape([&] { star(cr, 0, 2, 46, 21, 5); });
-        break;
-    case Glyph::Heart:
-        p.shape([&] {
-            cairo_move_to(cr, 0, 40);
-            cairo_curve_to(cr, -60, 0, -38, -52, 0, -22);
-            cairo_curve_to(cr, 38, -52, 60, 0, 0, 40);
-            cairo_close_path(cr);
-        });
-        break;
-    case Glyph::Coin:
-        p.shape([&] { circle(cr, 0, 0, 42); });
-        {
-            Pen in{cr, darker(fill, 0.18), outline, 0};
-            in.shape([&] { circle(cr, 0, 0, 30); });
-            Pen sh{cr, lighter(fill, 0.55), outline, 0};
-            sh.shape([&] { star(cr, 0, 2, 20, 9, 5); });
-        }
-        break;
-    case Glyph::Bolt:
-        p.shape([&] {
-            poly(cr, {{10, -48}, {-28, 6}, {-4, 6}, {-12, 48}, {28, -8}, {4, -8}});
-        });
-        break;
-    case Glyph::Snowflake:
-        p.line(9, [&] {
-            for (int i = 0; i < 6; ++i) {
-                double a = i * kPi / 3;
-                double ca = std::cos(a), sa = std::sin(a);
-                cairo_move_to(cr, 0, 0);
-                cairo_line_to(cr, 44 * ca, 44 * sa);
-                double bx = 26 * ca, by = 26 * sa;
-                for (int side = -1; side <= 1; side += 2) {
-                    double b = a + side * kPi / 4;
-                    cairo_move_to(cr, bx, by);
-                    cairo_line_to(cr, bx + 14 * std::cos(b), by + 14 * std::sin(b));
+            break;
+        case Glyph::Gamepad:
+            p.shape([&] {
+                cairo_move_to(cr, -30, -22);
+                cairo_line_to(cr, 30, -22);
+                cairo_curve_to(cr, 52, -22, 56, 34, 38, 34);
+                cairo_curve_to(cr, 26, 34, 22, 16, 12, 16);
+                cairo_line_to(cr, -12, 16);
+                cairo_curve_to(cr, -22, 16, -26, 34, -38, 34);
+                cairo_curve_to(cr, -56, 34, -52, -22, -30, -22);
+                cairo_close_path(cr);
+            });
+            {
+                Pen k{cr, outline, outline, 0};
+                k.shape([&] {
+                    cairo_rectangle(cr, -34, -4, 24, 8);
+                    cairo_rectangle(cr, -26, -12, 8, 24);
+                    circle(cr, 22, -6, 5);
+                    circle(cr, 32, 4, 5);
+                });
+            }
+            break;
+        case Glyph::Star: p.shape([&] { star(cr, 0, 2, 46, 21, 5); }); break;
+        case Glyph::Heart:
+            p.shape([&] {
+                cairo_move_to(cr, 0, 40);
+                cairo_curve_to(cr, -60, 0, -38, -52, 0, -22);
+                cairo_curve_to(cr, 38, -52, 60, 0, 0, 40);
+                cairo_close_path(cr);
+            });
+            break;
+        case Glyph::Coin:
+            p.shape([&] { circle(cr, 0, 0, 42); });
+            {
+                Pen in{cr, darker(fill, 0.18), outline, 0};
+                in.shape([&] { circle(cr, 0, 0, 30); });
+                Pen sh{cr, lighter(fill, 0.55), outline, 0};
+                sh.shape([&] { star(cr, 0, 2, 20, 9, 5); });
+            }
+            break;
+        case Glyph::Bolt:
+            p.shape([&] { poly(cr, {{10, -48}, {-28, 6}, {-4, 6}, {-12, 48}, {28, -8}, {4, -8}}); });
+            break;
+        case Glyph::Snowflake:
+            p.line(9, [&] {
+                for (int i = 0; i < 6; ++i) {
+                    double a = i * kPi / 3;
+                    double ca = std::cos(a), sa = std::sin(a);
+                    cairo_move_to(cr, 0, 0);
+                    cairo_line_to(cr, 44 * ca, 44 * sa);
+                    double bx = 26 * ca, by = 26 * sa;
+                    for (int side = -1; side <= 1; side += 2) {
+                        double b = a + side * kPi / 4;
+                        cairo_move_to(cr, bx, by);
+                        cairo_line_to(cr, bx + 14 * std::cos(b), by + 14 * std::sin(b));
+                    }
                 }
-            }
-        });
-        break;
-    case Glyph::Chevrons:
-        p.line(13, [&] {
-            for (int i = 0; i < 2; ++i) {
-                double y = -4 + i * 30;
-                cairo_move_to(cr, -32, y);
-                cairo_line_to(cr, 0, y - 30);
-                cairo_line_to(cr, 32, y);
-            }
-        });
-        break;
-    case Glyph::WhaleTail:
-        p.shape([&] {
-            cairo_move_to(cr, -9, 44);
-            cairo_curve_to(cr, -10, 26, -8, 14, -6, 6);
-            cairo_curve_to(cr, -26, 2, -46, -10, -50, -34);
-            cairo_curve_to(cr, -38, -26, -24, -24, -14, -20);
-            cairo_curve_to(cr, -8, -18, -2, -12, 0, -6);
-            cairo_curve_to(cr, 2, -12, 8, -18, 14, -20);
-            cairo_curve_to(cr, 24, -24, 38, -26, 50, -34);
-            cairo_curve_to(cr, 46, -10, 26, 2, 6, 6);
-            cairo_curve_to(cr, 8, 14, 10, 26, 9, 44);
-            cairo_close_path(cr);
-        });
-        break;
-    case Glyph::Check:
-        p.line(16, [&] {
-            cairo_move_to(cr, -32, 2);
-            cairo_line_to(cr, -8, 26);
-            cairo_line_to(cr, 34, -24);
-        });
-        break;
-    case Glyph::Crown:
-        p.shape([&] {
-            poly(cr, {{-42, 30}, {-46, -24}, {-22, 0}, {0, -36}, {22, 0}, {46, -24}, {42, 30}});
-        });
-        break;
-    case Glyph::Plus:
-        p.line(18, [&] {
-            cairo_move_to(cr, -30, 0);
-            cairo_line_to(cr, 30, 0);
-            cairo_move_to(cr, 0, -30);
-            cairo_line_to(cr, 0, 30);
-        });
-        break;
-    case Glyph::Hand:
-        // A cartoon glove pointing up-left; its fingertip is at (-40, -42).
-        p.shape([&] {
-            cairo_move_to(cr, -44, -38);
-            cairo_curve_to(cr, -48, -46, -38, -52, -32, -46);
-            cairo_line_to(cr, -2, -16);
-            cairo_curve_to(cr, 4, -22, 14, -20, 16, -12);
-            cairo_curve_to(cr, 22, -16, 32, -12, 32, -4);
-            cairo_curve_to(cr, 38, -6, 46, 0, 44, 8);
-            cairo_curve_to(cr, 50, 18, 46, 36, 30, 46);
-            cairo_curve_to(cr, 16, 54, -4, 50, -14, 36);
-            cairo_line_to(cr, -28, 14);
-            cairo_curve_to(cr, -34, 6, -26, -2, -18, 4);
-            cairo_line_to(cr, -10, 10);
-            cairo_close_path(cr);
-        });
-        break;
+            });
+            break;
+        case Glyph::Chevrons:
+            p.line(13, [&] {
+                for (int i = 0; i < 2; ++i) {
+                    double y = -4 + i * 30;
+                    cairo_move_to(cr, -32, y);
+                    cairo_line_to(cr, 0, y - 30);
+                    cairo_line_to(cr, 32, y);
+                }
+            });
+            break;
+        case Glyph::WhaleTail:
+            p.shape([&] {
+                cairo_move_to(cr, -9, 44);
+                cairo_curve_to(cr, -10, 26, -8, 14, -6, 6);
+                cairo_curve_to(cr, -26, 2, -46, -10, -50, -34);
+                cairo_curve_to(cr, -38, -26, -24, -24, -14, -20);
+                cairo_curve_to(cr, -8, -18, -2, -12, 0, -6);
+                cairo_curve_to(cr, 2, -12, 8, -18, 14, -20);
+                cairo_curve_to(cr, 24, -24, 38, -26, 50, -34);
+                cairo_curve_to(cr, 46, -10, 26, 2, 6, 6);
+                cairo_curve_to(cr, 8, 14, 10, 26, 9, 44);
+                cairo_close_path(cr);
+            });
+            break;
+        case Glyph::Check:
+            p.line(16, [&] {
+                cairo_move_to(cr, -32, 2);
+                cairo_line_to(cr, -8, 26);
+                cairo_line_to(cr, 34, -24);
+            });
+            break;
+        case Glyph::Crown:
+            p.shape([&] { poly(cr, {{-42, 30}, {-46, -24}, {-22, 0}, {0, -36}, {22, 0}, {46, -24}, {42, 30}}); });
+            break;
+        case Glyph::Plus:
+            p.line(18, [&] {
+                cairo_move_to(cr, -30, 0);
+                cairo_line_to(cr, 30, 0);
+                cairo_move_to(cr, 0, -30);
+                cairo_line_to(cr, 0, 30);
+            });
+            break;
+        case Glyph::Hand:
+            // A cartoon glove pointing up-left; its fingertip is at (-40, -42).
+            p.shape([&] {
+                cairo_move_to(cr, -44, -38);
+                cairo_curve_to(cr, -48, -46, -38, -52, -32, -46);
+                cairo_line_to(cr, -2, -16);
+                cairo_curve_to(cr, 4, -22, 14, -20, 16, -12);
+                cairo_curve_to(cr, 22, -16, 32, -12, 32, -4);
+                cairo_curve_to(cr, 38, -6, 46, 0, 44, 8);
+                cairo_curve_to(cr, 50, 18, 46, 36, 30, 46);
+                cairo_curve_to(cr, 16, 54, -4, 50, -14, 36);
+                cairo_line_to(cr, -28, 14);
+                cairo_curve_to(cr, -34, 6, -26, -2, -18, 4);
+                cairo_line_to(cr, -10, 10);
+                cairo_close_path(cr);
+            });
+            break;
     }
     cairo_restore(cr);
 }

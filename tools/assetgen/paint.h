@@ -14,9 +14,7 @@ struct Rgb {
     double r = 0, g = 0, b = 0;
 };
 
-constexpr Rgb hex(uint32_t v) {
-    return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
-}
+constexpr Rgb hex(uint32_t v) { return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0}; }
 Rgb mix(Rgb a, Rgb b, double t);
 Rgb darker(Rgb c, double amount);   // towards navy-black
 Rgb lighter(Rgb c, double amount);  // towards white
@@ -64,7 +62,7 @@ void softShadow(cairo_t* cr, const std::function<void()>& shape, double dy, doub
 struct Gloss {
     Rgb base;
     double outline = 3;
-    double shadow = 0.25;   // alpha of the drop shadow, 0 for none
+    double shadow = 0.25;  // alpha of the drop shadow, 0 for none
     double highlight = 0.45;
 };
 void glossy(cairo_t* cr, const std::function<void()>& shape, double y0, double y1, const Gloss& g);
@@ -87,9 +85,37 @@ void paragraph(cairo_t* cr, const std::string& s, double cx, double cy, const La
 
 // Glyphs: small symbols centred on (cx, cy) within a box of size s.
 enum class Glyph {
-    Play, Pause, Restart, Home, Back, Close, Speaker, SpeakerOff, Film, Gear, Bag, Trophy, Question,
-    Share, Gift, Grid, Gamepad, Star, Heart, Coin, Bolt, Snowflake, Chevrons, WhaleTail, Check, Crown,
-    Plus, ArrowLeft, ArrowRight, ArrowUp, Hand
+    Play,
+    Pause,
+    Restart,
+    Home,
+    Back,
+    Close,
+    Speaker,
+    SpeakerOff,
+    Film,
+    Gear,
+    Bag,
+    Trophy,
+    Question,
+    Share,
+    Gift,
+    Grid,
+    Gamepad,
+    Star,
+    Heart,
+    Coin,
+    Bolt,
+    Snowflake,
+    Chevrons,
+    WhaleTail,
+    Check,
+    Crown,
+    Plus,
+    ArrowLeft,
+    ArrowRight,
+    ArrowUp,
+    Hand
 };
 void glyph(cairo_t* cr, Glyph g, double cx, double cy, double s, Rgb fill, Rgb outline, double outlineWidth);
 

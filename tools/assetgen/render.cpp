@@ -80,12 +80,13 @@ bool encode(const uint8_t* data, int w, int h, int stride, bool alpha, std::vect
     }
     png_set_write_fn(p, &out, appendBytes, nullptr);
     png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(p, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(p, 9);
     // All pixel data in one chunk: the game inflates it in place, without gathering pieces.
-    png_set_compression_buffer_size(p, std::max<size_t>(8192, static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 1024));
+    png_set_compression_buffer_size(p,
+                                    std::max<size_t>(8192, static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 1024));
     png_write_info(p, info);
     for (int y = 0; y < h; ++y) {
         packRow(data + static_cast<size_t>(y) * static_cast<size_t>(stride), w, alpha, row.data());

@@ -25,17 +25,17 @@ double blep(double t, double dt) {
 
 double osc(Wave w, double phase, double dt, double duty) {
     switch (w) {
-    case Wave::Sine: return std::sin(kTwoPi * phase);
-    case Wave::Triangle: return 1.0 - 4.0 * std::fabs(phase - 0.5);
-    case Wave::Saw: return 2.0 * phase - 1.0 - blep(phase, dt);
-    case Wave::Square: {
-        double v = phase < duty ? 1.0 : -1.0;
-        v += blep(phase, dt);
-        double p2 = phase - duty;
-        if (p2 < 0) p2 += 1.0;
-        v -= blep(p2, dt);
-        return v;
-    }
+        case Wave::Sine: return std::sin(kTwoPi * phase);
+        case Wave::Triangle: return 1.0 - 4.0 * std::fabs(phase - 0.5);
+        case Wave::Saw: return 2.0 * phase - 1.0 - blep(phase, dt);
+        case Wave::Square: {
+            double v = phase < duty ? 1.0 : -1.0;
+            v += blep(phase, dt);
+            double p2 = phase - duty;
+            if (p2 < 0) p2 += 1.0;
+            v -= blep(p2, dt);
+            return v;
+        }
     }
     return 0;
 }
@@ -79,8 +79,10 @@ void add(Buffer& b, int rate, const Tone& t, bool wrap) {
             f *= std::pow(2.0, depth * std::sin(kTwoPi * t.vibratoHz * time) / 12.0);
         }
         double env;
-        if (time < t.attack) env = time / t.attack;
-        else env = t.sustain + (1.0 - t.sustain) * std::exp(-(time - t.attack) / std::max(1e-4, t.decay));
+        if (time < t.attack)
+            env = time / t.attack;
+        else
+            env = t.sustain + (1.0 - t.sustain) * std::exp(-(time - t.attack) / std::max(1e-4, t.decay));
         double left = t.dur - time;
         if (left < t.release) env *= std::max(0.0, left / t.release);
         double dt = f / rate;
@@ -118,8 +120,10 @@ void echo(Buffer& b, int rate, double delaySeconds, double feedback, double mix,
     for (int pass = 0; pass < passes; ++pass) {
         for (size_t i = 0; i < b.size(); ++i) {
             float prev;
-            if (i >= d) prev = wet[i - d];
-            else prev = loop ? wet[b.size() - d + i] : 0.0f;
+            if (i >= d)
+                prev = wet[i - d];
+            else
+                prev = loop ? wet[b.size() - d + i] : 0.0f;
             float delayedDry = i >= d ? b[i - d] : (loop ? b[b.size() - d + i] : 0.0f);
             wet[i] = static_cast<float>(delayedDry + feedback * prev);
         }

@@ -13,9 +13,9 @@ struct Rng {
     uint32_t s;
     explicit Rng(uint32_t seed) : s(seed ? seed : 1) {}
     uint32_t next();
-    double uniform();                 // 0..1
-    double bipolar();                 // -1..1
-    int pick(int lo, int hi);         // lo..hi inclusive
+    double uniform();          // 0..1
+    double bipolar();          // -1..1
+    int pick(int lo, int hi);  // lo..hi inclusive
 };
 
 double midiHz(double midi);
@@ -23,12 +23,12 @@ double midiHz(double midi);
 enum class Wave { Sine, Triangle, Square, Saw };
 
 struct Tone {
-    double start = 0;       // seconds
-    double dur = 0.2;       // seconds, release included
-    double f0 = 440;        // Hz at the start
-    double f1 = 0;          // Hz at the end (0: no glide)
+    double start = 0;  // seconds
+    double dur = 0.2;  // seconds, release included
+    double f0 = 440;   // Hz at the start
+    double f1 = 0;     // Hz at the end (0: no glide)
     Wave wave = Wave::Square;
-    double duty = 0.5;      // squares
+    double duty = 0.5;  // squares
     double gain = 0.3;
     double attack = 0.005;  // seconds
     double decay = 0.08;    // seconds to fall to sustain

@@ -48,8 +48,10 @@ std::string_view trim(std::string_view s) {
 // Length of the JSON string literal at the start of s (quotes included), 0 if unterminated.
 size_t quotedLength(std::string_view s) {
     for (size_t i = 1; i < s.size(); ++i) {
-        if (s[i] == '\\') ++i;
-        else if (s[i] == '"') return i + 1;
+        if (s[i] == '\\')
+            ++i;
+        else if (s[i] == '"')
+            return i + 1;
     }
     return 0;
 }
@@ -327,7 +329,8 @@ ojson AutomationSession::cmdDatadir(Args& a) {
     if (dir.empty()) a.fail();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) throw CommandError("cannot use " + dir.string() + " as the data dir");
+    if (ec || !std::filesystem::is_directory(dir, ec))
+        throw CommandError("cannot use " + dir.string() + " as the data dir");
     setDocumentsDir(dir);
     return ok();
 }
@@ -431,7 +434,8 @@ const DisplayObject* pick(std::optional<int> index, Pred matches, const std::str
 ojson AutomationSession::cmdTapImage(Args& a) {
     std::optional<int> index;
     std::string file = a.textAndIndex(index);  // the game's file names may hold blanks
-    const DisplayObject* obj = pick(index, [&](const DisplayObject& o) { return showsFile(o, file); }, file.substr(0, 128));
+    const DisplayObject* obj = pick(
+        index, [&](const DisplayObject& o) { return showsFile(o, file); }, file.substr(0, 128));
     Bounds b = obj->contentBounds();
     return tapAt(b.centerX(), b.centerY());
 }
@@ -439,8 +443,8 @@ ojson AutomationSession::cmdTapImage(Args& a) {
 ojson AutomationSession::cmdTapText(Args& a) {
     std::optional<int> index;
     std::string text = a.textAndIndex(index);
-    const DisplayObject* obj =
-        pick(index, [&](const DisplayObject& o) { return showsText(o, text); }, "\"" + text.substr(0, 128) + "\"");
+    const DisplayObject* obj = pick(
+        index, [&](const DisplayObject& o) { return showsText(o, text); }, "\"" + text.substr(0, 128) + "\"");
     Bounds b = obj->contentBounds();
     return tapAt(b.centerX(), b.centerY());
 }
@@ -551,12 +555,17 @@ ojson AutomationSession::cmdDump(Args& a) {
     } else if (what == "audio") {
         ojson events = ojson::array();
         for (const AudioEvent& e : backend_.headlessAudio().takeEvents()) {
-            events.push_back({{"op", e.op}, {"channel", e.channel}, {"file", e.file}, {"loops", e.loops},
-                              {"volume", tidy(e.volume)}, {"t", e.t}});
+            events.push_back({{"op", e.op},
+                              {"channel", e.channel},
+                              {"file", e.file},
+                              {"loops", e.loops},
+                              {"volume", tidy(e.volume)},
+                              {"t", e.t}});
         }
         ojson channels = ojson::array();
         for (int c = 1; c <= Mixer::kChannels; ++c)
-            channels.push_back({{"channel", c}, {"playing", audio().isPlaying(c)}, {"volume", tidy(audio().volume(c))}});
+            channels.push_back(
+                {{"channel", c}, {"playing", audio().isPlaying(c)}, {"volume", tidy(audio().volume(c))}});
         out["events"] = std::move(events);
         out["channels"] = std::move(channels);
     } else if (what == "alerts") {
@@ -568,8 +577,10 @@ ojson AutomationSession::cmdDump(Args& a) {
         out["urls"] = backend_.requestedURLs();
     } else if (what == "store") {
         nlohmann::json store = hooks_.dumpStore ? hooks_.dumpStore() : nlohmann::json::object();
-        if (store.is_object() && store.contains("tables")) out["tables"] = store["tables"];
-        else out["tables"] = store;
+        if (store.is_object() && store.contains("tables"))
+            out["tables"] = store["tables"];
+        else
+            out["tables"] = store;
     } else if (what == "services") {
         ojson http = ojson::array();
         for (const HttpRequest& r : backend_.requests())

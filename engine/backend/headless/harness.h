@@ -46,8 +46,8 @@ public:
     std::optional<nlohmann::json> findImage(const std::string& file);
     std::optional<nlohmann::json> findText(const std::string& text);
     std::vector<nlohmann::json> findAllImages(const std::string& file);
-    nlohmann::json state();                 // `dump state`
-    std::vector<std::string> logLines();    // `dump log`
+    nlohmann::json state();               // `dump state`
+    std::vector<std::string> logLines();  // `dump log`
 
     HeadlessBackend& backend() { return backend_; }
     AutomationSession& session() { return *session_; }

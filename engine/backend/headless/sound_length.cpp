@@ -7,8 +7,12 @@
 namespace eng::headless {
 namespace {
 
-uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint32_t le32(const unsigned char* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+uint32_t be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
 uint16_t le16(const unsigned char* p) { return uint16_t(p[1] << 8 | p[0]); }
 
 struct FrameHeader {
@@ -91,9 +95,9 @@ std::optional<uint32_t> mp3Length(const unsigned char* p, size_t n) {
                 uint64_t samples = uint64_t(frames) * first.samples;
                 // The encoder's tag follows the Xing fields that the flags announce.
                 size_t lame = tag + 8 + 4 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
-                bool encoderTag = lame + 24 <= n && (std::memcmp(p + lame, "LAME", 4) == 0 ||
-                                                     std::memcmp(p + lame, "Lavc", 4) == 0 ||
-                                                     std::memcmp(p + lame, "Lavf", 4) == 0);
+                bool encoderTag =
+                    lame + 24 <= n && (std::memcmp(p + lame, "LAME", 4) == 0 || std::memcmp(p + lame, "Lavc", 4) == 0 ||
+                                       std::memcmp(p + lame, "Lavf", 4) == 0);
                 if (encoderTag) {
                     uint32_t delay = uint32_t(p[lame + 21]) << 4 | p[lame + 22] >> 4;
                     uint32_t pad = uint32_t(p[lame + 22] & 0x0F) << 8 | p[lame + 23];

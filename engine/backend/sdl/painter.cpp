@@ -55,7 +55,8 @@ void Painter::clip(const SDL_Rect* rect) {
     SDL_RenderSetClipRect(r_, rect);
 }
 
-void Painter::image(SDL_Texture* tex, const SDL_Rect* src, const Bounds& bx, const Xform& xf, SDL_Color mod, bool opaque) {
+void Painter::image(SDL_Texture* tex, const SDL_Rect* src, const Bounds& bx, const Xform& xf, SDL_Color mod,
+                    bool opaque) {
     // Split the transform into rotation and axis scales; a flip shows as a negative scale.
     float sx = std::hypot(xf.a, xf.b);
     if (sx <= 1e-6f) return;
@@ -132,7 +133,8 @@ void Painter::box(const Bounds& bx, const Xform& xf, SDL_Color c) {
         SDL_RenderFillRectF(r_, &r);
         return;
     }
-    quad(xf.apply(bx.xMin, bx.yMin), xf.apply(bx.xMax, bx.yMin), xf.apply(bx.xMax, bx.yMax), xf.apply(bx.xMin, bx.yMax), c);
+    quad(xf.apply(bx.xMin, bx.yMin), xf.apply(bx.xMax, bx.yMin), xf.apply(bx.xMax, bx.yMax), xf.apply(bx.xMin, bx.yMax),
+         c);
     flush();
 }
 

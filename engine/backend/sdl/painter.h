@@ -44,7 +44,8 @@ public:
     // A texture's source rect (nullptr: whole) into the local box, through xf.
     // An opaque texture at full alpha is copied without blending (the same
     // pixels, without the software renderer's blending pass).
-    void image(SDL_Texture* tex, const SDL_Rect* src, const Bounds& box, const Xform& xf, SDL_Color mod, bool opaque = false);
+    void image(SDL_Texture* tex, const SDL_Rect* src, const Bounds& box, const Xform& xf, SDL_Color mod,
+               bool opaque = false);
     void box(const Bounds& box, const Xform& xf, SDL_Color c);
     // A ring around the box, `width` local units wide, centred on its edge.
     void boxOutline(const Bounds& box, float width, const Xform& xf, SDL_Color c);

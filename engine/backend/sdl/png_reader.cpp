@@ -165,8 +165,10 @@ PixelRows& PixelRows::operator=(PixelRows&& o) noexcept {
 }
 
 void PixelRows::release() {
-    if (mapped_) munmap(map_, mapped_);
-    else delete[] data_;
+    if (mapped_)
+        munmap(map_, mapped_);
+    else
+        delete[] data_;
     data_ = map_ = nullptr;
     mapped_ = capacity_ = 0;
     w_ = h_ = 0;

@@ -321,7 +321,9 @@ float TextureCache::outputScale() const {
 }
 
 // An output of the device's own pixels (a screenshot) keeps the display's choice.
-bool TextureCache::ownChoice(float scale) { return scale <= 0 || std::fabs(scale - eng::display().pixelsPerUnit()) < 1e-3f; }
+bool TextureCache::ownChoice(float scale) {
+    return scale <= 0 || std::fabs(scale - eng::display().pixelsPerUnit()) < 1e-3f;
+}
 
 std::string TextureCache::sourceFor(const std::string& resolvedFile) const {
     const float target = scale_.load(std::memory_order_relaxed);
