@@ -16,6 +16,7 @@
 #include "progress/database.h"
 #include "services/iAds.h"
 #include "ui/autoscreen.h"
+#include "ui/teardown.h"
 #include "ui/ui.h"
 
 namespace mainView {
@@ -103,11 +104,7 @@ void showUnsavedNotice(eng::Group& g) {
 // Menu-type screens build the next screen first, then remove their own group.
 void leave() {
     State& s = state();
-    if (eng::Group* g = s.group.get()) {
-        eng::timers().cancelOwnedBy(g->handle());
-        eng::tweens().cancelOwnedBy(g->handle());
-        g->removeSelf();
-    }
+    ui::tearDown(s.group.get());
     s = State{};
 }
 

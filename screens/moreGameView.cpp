@@ -1,9 +1,7 @@
 #include "screens/moreGameView.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,17 +12,15 @@
 #include "kernel/audio_channels.h"
 #include "kernel/screens.h"
 #include "ui/autoscreen.h"
+#include "ui/pager.h"
+#include "ui/teardown.h"
 #include "ui/ui.h"
 
 namespace moreGameView {
 namespace {
 
 constexpr int kPages = 3;
-constexpr float kSwipeUnits = 40;  // a drag must go further than this to turn the page
 constexpr uint32_t kSlideMs = 500;
-// The wheel turns one page per notch; after a turn it waits this long, so the
-// run of small steps a touchpad sends for one flick turns one page.
-constexpr uint64_t kWheelPauseMs = 350;
 constexpr std::array<const char*, kPages> kLabels = {"Vesko Apps", "Quonn Apps", "Games"};
 // Dot slots on a 640-wide frame; the grid's columns on a 960-wide one and rows on a 640-high one.
 constexpr std::array<float, kPages> kDotX = {280, 320, 360};
@@ -66,17 +62,14 @@ struct Icon {
 struct State {
     eng::Ref<eng::Group> group;
     std::array<eng::Ref<eng::Group>, kPages> layers;
-    std::array<eng::TweenId, kPages> slides{};
+    ui::PageSlides slides;
     int current = 1;
     std::vector<Icon> icons;
     bool iconsListen = true;
     eng::Ref<eng::Text> label;
-    eng::Ref<eng::Image> leftHint, rightHint, currentDot;
-    std::array<eng::Ref<eng::Image>, kPages - 1> otherDots;
-    int finger = 0;  // the touch that swipes, 0 while none does
-    float startX = 0, lastX = 0;
-    float wheelSteps = 0;  // towards the next turn
-    std::optional<uint64_t> wheelTurnedAt;
+    ui::PageMarks marks;
+    ui::Swipe swipe;
+    ui::WheelPager wheel;
     bool operator==(const State&) const = default;
 };
 State& state() {
@@ -99,26 +92,11 @@ eng::Image& image(eng::Group* parent, const std::string& file, float w, float h,
 
 void showIndicators() {
     State& s = state();
-    const float w = W();
     if (auto* l = s.label.get()) l->setText(kLabels[size_t(s.current - 1)]);
-    if (auto* d = s.currentDot.get()) d->x = kDotX[size_t(s.current - 1)] / 640 * w;
-    size_t other = 0;
-    for (int slot = 1; slot <= kPages; ++slot) {
-        if (slot == s.current) continue;
-        if (auto* d = s.otherDots[other].get()) d->x = kDotX[size_t(slot - 1)] / 640 * w;
-        ++other;
-    }
-    // The left-edge hint points on to a next page, the right-edge one back.
-    if (auto* h = s.leftHint.get()) h->isVisible = s.current < kPages;
-    if (auto* h = s.rightHint.get()) h->isVisible = s.current > 1;
+    s.marks.show(s.current, kDotX, 640, W());
 }
 
-void stopSlides() {
-    for (eng::TweenId& t : state().slides) {
-        eng::tweens().cancel(t);
-        t = 0;
-    }
-}
+void stopSlides() { state().slides.stop(); }
 
 // Every layer slides to its place for the current page.
 void slide() {
@@ -126,14 +104,8 @@ void slide() {
     eng::Group* g = s.group.get();
     if (!g) return;
     stopSlides();  // a slide left running would pull a layer against the next drag
-    for (int i = 1; i <= kPages; ++i) {
-        eng::TweenSpec t;
-        t.x = restX(i, s.current);
-        t.timeMs = kSlideMs;
-        t.easing = eng::Easing::OutExpo;
-        t.owner = g->handle();
-        s.slides[size_t(i - 1)] = eng::tweens().to(s.layers[size_t(i - 1)].handle(), std::move(t));
-    }
+    for (int i = 1; i <= kPages; ++i)
+        s.slides.add(s.layers[size_t(i - 1)].handle(), restX(i, s.current), kSlideMs, g->handle());
 }
 
 void turnTo(int page) {
@@ -170,39 +142,29 @@ bool onTouch(eng::TouchEvent& ev) {
     eng::Group* g = s.group.get();
     if (!g) return false;
     if (ev.phase == eng::TouchPhase::Began) {
-        // One finger swipes at a time; another one is ignored until it lets go.
-        if (s.finger != 0 && s.finger != ev.id && eng::input().isDown(s.finger)) return true;
-        s.finger = ev.id;
-        s.startX = s.lastX = ev.x;
-        s.iconsListen = true;
-        // Its end comes here even when the finger is let go over the close button.
-        eng::input().setFocus(ev.id, g->handle());
+        if (s.swipe.begin(ev, g->handle())) s.iconsListen = true;
         return true;
     }
-    if (ev.id != s.finger) return true;
+    if (!s.swipe.drives(ev)) return true;
     if (ev.phase == eng::TouchPhase::Moved) {
         s.iconsListen = false;  // a touch that moves at all opens nothing
         stopSlides();
-        const float dx = ev.x - s.lastX;
+        const float dx = s.swipe.move(ev);
         for (int i = s.current - 1; i <= s.current + 1; ++i) {
             if (i < 1 || i > kPages) continue;
             if (auto* l = s.layers[size_t(i - 1)].get()) l->x += dx;
         }
-        s.lastX = ev.x;
         return true;
     }
     // Ended or cancelled: a cancelled touch is judged like an ended one, but opens nothing.
-    s.finger = 0;
+    const int turn = s.swipe.end(ev);
     const bool tap = s.iconsListen && ev.phase == eng::TouchPhase::Ended;
     s.iconsListen = true;
     if (tap) {
         if (const Icon* icon = iconAt(ev.x, ev.y)) openStorePage(*icon->app);
     }
-    const float distance = ev.x - s.startX;
-    if (distance < -kSwipeUnits)
-        turnTo(s.current + 1);
-    else if (distance > kSwipeUnits)
-        turnTo(s.current - 1);
+    if (turn != 0)
+        turnTo(s.current + turn);
     else
         slide();
     return true;
@@ -211,27 +173,14 @@ bool onTouch(eng::TouchEvent& ev) {
 bool onWheel(const eng::WheelEvent& ev) {
     State& s = state();
     if (!s.group) return false;
-    if (s.finger != 0 && eng::input().isDown(s.finger)) return true;  // the finger drags
-    const uint64_t now = eng::nowMs();
-    if (s.wheelTurnedAt && now - *s.wheelTurnedAt < kWheelPauseMs) return true;
-    // Down or to the right is on to the next page, as a leftward swipe.
-    s.wheelSteps += std::abs(ev.dx) > std::abs(ev.dy) ? ev.dx : ev.dy;
-    if (std::abs(s.wheelSteps) < 1) return true;
-    const int step = s.wheelSteps > 0 ? 1 : -1;
-    s.wheelSteps = 0;
-    s.wheelTurnedAt = now;
-    turnTo(s.current + step);
+    if (s.swipe.dragging()) return true;
+    if (const int turn = s.wheel.turn(ev)) turnTo(s.current + turn);
     return true;
 }
 
 void leave() {
-    State& s = state();
-    if (eng::Group* g = s.group.get()) {
-        eng::timers().cancelOwnedBy(g->handle());
-        eng::tweens().cancelOwnedBy(g->handle());
-        g->removeSelf();
-    }
-    s = State{};
+    ui::tearDown(state().group.get());
+    state() = State{};
 }
 
 void close() {
@@ -261,10 +210,10 @@ void buildStaticLayer(eng::Group& layer) {
     };
     ui::newButton(&layer, std::move(o));
 
-    s.leftHint = image(&layer, "assets/left.png", 23, 25, 100.0f / 640 * w, bottomY);
-    s.rightHint = image(&layer, "assets/right.png", 23, 25, 540.0f / 640 * w, bottomY);
-    s.currentDot = image(&layer, "assets/point_1.png", 10, 10, 0, bottomY);
-    for (auto& d : s.otherDots) d = image(&layer, "assets/point.png", 10, 10, 0, bottomY);
+    s.marks.leftHint = image(&layer, "assets/left.png", 23, 25, 100.0f / 640 * w, bottomY);
+    s.marks.rightHint = image(&layer, "assets/right.png", 23, 25, 540.0f / 640 * w, bottomY);
+    s.marks.currentDot = image(&layer, "assets/point_1.png", 10, 10, 0, bottomY);
+    for (int i = 1; i < kPages; ++i) s.marks.otherDots.push_back(image(&layer, "assets/point.png", 10, 10, 0, bottomY));
     s.label = eng::scene().newText(&layer, kLabels[0], w / 2, barY, eng::Font::Regular, 30);
 }
 

@@ -21,6 +21,7 @@
 #include "services/iAds.h"
 #include "services/ratePrompt.h"
 #include "ui/autoscreen.h"
+#include "ui/teardown.h"
 #include "ui/ui.h"
 
 namespace rankingView {
@@ -183,11 +184,7 @@ void leave() {
     State& s = state();
     ratePrompt::dismiss();
     if (eng::TextField* f = s.field.get()) f->blur();
-    if (eng::Group* g = s.group.get()) {
-        eng::timers().cancelOwnedBy(g->handle());
-        eng::tweens().cancelOwnedBy(g->handle());
-        g->removeSelf();
-    }
+    ui::tearDown(s.group.get());
     if (eng::Group* r = s.rewardLayer.get()) r->removeSelf();
     s = State{};
 }

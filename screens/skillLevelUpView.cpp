@@ -16,6 +16,7 @@
 #include "progress/database.h"
 #include "services/iAds.h"
 #include "ui/autoscreen.h"
+#include "ui/teardown.h"
 #include "ui/ui.h"
 
 namespace skillLevelUpView {
@@ -440,13 +441,8 @@ bool turnWheel(const eng::WheelEvent& w) {
 // ---------------------------------------------------------------- building
 
 void leave() {
-    State& s = state();
-    if (eng::Group* g = s.group.get()) {
-        eng::timers().cancelOwnedBy(g->handle());
-        eng::tweens().cancelOwnedBy(g->handle());
-        g->removeSelf();
-    }
-    s = State{};
+    ui::tearDown(state().group.get());
+    state() = State{};
 }
 
 void goBack() {
