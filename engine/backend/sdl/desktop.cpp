@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -141,6 +145,14 @@ private:
 }  // namespace
 
 int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
+#ifdef __GLIBC__
+    // Big blocks (decoded pictures, the software renderer's turned copies)
+    // from and back to the system. Left to itself glibc raises these limits
+    // as big blocks come and go, and an hour of play keeps some 30 MB it no
+    // longer uses (bench/memory_bench.cpp).
+    mallopt(M_MMAP_THRESHOLD, 2 << 20);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+#endif
     // Fingers come as finger events and the mouse as mouse events: neither
     // is made into the other, so nothing is handled twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
