@@ -20,6 +20,8 @@ void start() {
     main_::start();
 }
 
+void startAhead() { database::openAhead(); }
+
 void resetAll() {
     for (const Module& m : modules()) m.reset();
 }

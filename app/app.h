@@ -14,6 +14,9 @@ void configureDisplay(const eng::PlatformInfo& info);
 
 // The start-up sequence: globals in their fixed order, then the main menu.
 void start();
+// Begins, on another thread, the part of start() that needs no window: the
+// progress store's opening and check. The desktop calls it before SDL starts.
+void startAhead();
 
 // Puts every module of the game back as at process start (tests start the
 // whole app afresh in one process). Call before eng::resetEngine().

@@ -215,6 +215,7 @@ int runDesktop(const Options& opt, app::Recorder& recorder, std::optional<Record
         };
         desktop.playerInput = [&player] { return player->done(eng::frameCount()); };
     }
+    app::startAhead();  // while SDL opens the window
     int rc = eng::sdl::runDesktop(desktop, [&recorder] {
         recorder.begin();
         app::configureDisplay(eng::platformInfo());

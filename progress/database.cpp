@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
@@ -282,37 +283,51 @@ std::string placeProblem(const fs::path& file) {
     return {};
 }
 
-// Opens the file; the empty text when it is in use, else why it cannot be.
+// The file opened, or why it cannot be; `unavailable` when it is open but
+// progress cannot be saved in it. Touches no module state, so it can run on
+// another thread.
+struct Opened {
+    sqlite3* db = nullptr;
+    std::string why;
+    std::string unavailable;
+};
+
 // Nothing is written before the file has been read whole and found sound,
 // so a file that is not ours, damaged or locked stays exactly as it was.
-std::string openFile(const fs::path& file) {
-    if (std::string why = placeProblem(file); !why.empty()) return why;
+Opened openFile(const fs::path& file, int busyTimeoutMs) {
+    Opened out;
+    if (out.why = placeProblem(file); !out.why.empty()) return out;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        out.why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
-        return why;
+        return out;
     }
     schema::harden(db);
-    sqlite3_busy_timeout(db, state().busyTimeoutMs);
-    if (std::string why = schema::problem(db); !why.empty()) {
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    if (out.why = schema::problem(db); !out.why.empty()) {
         sqlite3_close(db);
-        return why;
+        return out;
     }
-    State& s = state();
-    s.db = db;
     if (sqlite3_db_readonly(db, "main") == 1) {
-        s.unavailable = file.string() + " is read-only";
-        eng::log("[database]: " + s.unavailable + "; progress will not be saved.");
+        out.unavailable = file.string() + " is read-only";
     } else if (std::string mode = firstRowText(db, "PRAGMA journal_mode=WAL"); mode != "wal") {
         // WAL with full sync: a purchase survives a power cut and costs a fraction of a millisecond.
-        s.unavailable = file.string() + " cannot be written (" + sqlite3_errmsg(db) + ")";
-        eng::log("[database]: " + s.unavailable + "; progress will not be saved.");
+        out.unavailable = file.string() + " cannot be written (" + sqlite3_errmsg(db) + ")";
     }
-    run("PRAGMA synchronous=FULL");
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db, kWriteWaitMs);
-    return {};
+    out.db = db;
+    return out;
+}
+
+fs::path storeFile() { return eng::documentsDir() / "ovradatabase.db"; }
+
+// The opening started ahead by openAhead(), until load() takes it.
+std::future<Opened>& ahead() {
+    static std::future<Opened> f;
+    return f;
 }
 
 void openMemory() {
@@ -327,16 +342,30 @@ void openMemory() {
 
 }  // namespace
 
+void openAhead() {
+#ifndef __EMSCRIPTEN__
+    if (state().db || ahead().valid()) return;
+    std::error_code ec;
+    fs::create_directories(eng::documentsDir(), ec);
+    ahead() = std::async(std::launch::async, openFile, storeFile(), state().busyTimeoutMs);
+#endif
+}
+
 void load() {
     State& s = state();
     if (s.db) return;
     fs::path dir = eng::documentsDir();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    fs::path file = dir / "ovradatabase.db";
-    std::string why = openFile(file);
-    if (!why.empty()) {
-        s.unavailable = "cannot use " + file.string() + " (" + why + ")";
+    fs::path file = storeFile();
+    Opened opened = ahead().valid() ? ahead().get() : openFile(file, s.busyTimeoutMs);
+    s.db = opened.db;
+    if (!opened.unavailable.empty()) {
+        s.unavailable = opened.unavailable;
+        eng::log("[database]: " + s.unavailable + "; progress will not be saved.");
+    }
+    if (!opened.why.empty()) {
+        s.unavailable = "cannot use " + file.string() + " (" + opened.why + ")";
         eng::log("[database]: " + s.unavailable +
                  "; the file is left as it is and this session plays on an in-memory store.");
         openMemory();
@@ -369,16 +398,37 @@ void close() {
 }
 
 void reset() {
+    if (ahead().valid()) sqlite3_close_v2(ahead().get().db);
     close();
     State& s = state();
     if (s.exitListener) eng::lifecycle().remove(s.exitListener);
     s = State{};
 }
 
+namespace {
+
+bool anyTableMissing() {
+    for (const schema::Table& t : schema::tables()) {
+        bool found = false;
+        run("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {std::string_view(t.name)},
+            [&](sqlite3_stmt*) { found = true; });
+        if (!found) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void createTable() {
-    // One transaction per table: an interrupted first launch never leaves a
-    // table without its seed rows. A table that exists fails its CREATE and
-    // keeps its rows.
+    // A table and its seed rows go in together: an interrupted first launch
+    // never leaves a table without them. A table that exists fails its
+    // CREATE and keeps its rows. A first launch does all of it in one
+    // transaction, and without waiting for the disk: tables and seeds lost
+    // to a power cut are made again the same at the next launch, and the
+    // first purchase's commit syncs them before itself.
+    if (!anyTableMissing()) return;
+    run("PRAGMA synchronous=NORMAL");
+    const bool whole = run("BEGIN IMMEDIATE");
     for (const schema::Table& t : schema::tables()) {
         if (!run("SAVEPOINT seed")) continue;
         bool ok = run(schema::createStatement(t));
@@ -393,6 +443,12 @@ void createTable() {
         if (!ok) run("ROLLBACK TO seed");
         run("RELEASE seed");
     }
+    if (whole && !run("COMMIT")) {
+        eng::log(std::string("[database]: the new store's tables could not be saved (") + sqlite3_errmsg(state().db) +
+                 "); they are made again at the next launch.");
+        run("ROLLBACK");
+    }
+    run("PRAGMA synchronous=FULL");
 }
 
 std::optional<int64_t> getMMM() {
@@ -572,6 +628,6 @@ nlohmann::json dumpTables() {
     return out;
 }
 
-bool atRest() { return state() == State{}; }
+bool atRest() { return state() == State{} && !ahead().valid(); }
 
 }  // namespace database

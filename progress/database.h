@@ -53,6 +53,10 @@ struct RatePass {
 // A file that cannot be opened or read is left as it is: one log line, then
 // the game plays on an in-memory store with the seed rows.
 void load();
+// Starts opening and checking the store file on another thread, so that it
+// is done by the time load() wants it; load() then only takes the result and
+// logs what it has to. Call once the documents dir is set.
+void openAhead();
 void close();
 // How long opening the store (and, at the exit notification, the last try
 // of kept writes) waits on another process's lock: 2000 ms, which tests

@@ -46,7 +46,11 @@ UserDirs userDirs(const std::function<const char*(const char*)>& getenv, const s
 }
 
 UserDirs userDirs() {
-    return userDirs([](const char* name) { return std::getenv(name); }, accountHomeDir());
+    // The account's entry only when HOME does not say: looking it up loads
+    // the system's name services, a noticeable part of the start-up.
+    auto getenv = [](const char* name) { return std::getenv(name); };
+    const bool homeSet = !absoluteOrEmpty(getenv("HOME")).empty();
+    return userDirs(getenv, homeSet ? std::filesystem::path() : accountHomeDir());
 }
 
 std::filesystem::path defaultDocumentsDir() {

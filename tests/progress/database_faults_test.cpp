@@ -115,23 +115,38 @@ TEST_F(DatabaseFaultsTest, WhatCannotBeUsedIsLeftAloneAndPlayGoesOnInMemory) {
          altered("DROP TABLE golds; CREATE TABLE golds (name text PRIMARY KEY, gold integer); "
                  "PRAGMA writable_schema=ON; UPDATE sqlite_master SET name = 'hidden' WHERE name = 'golds'")},
     };
-    for (const Unusable& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
-        c.put();
-        const std::vector<std::string> before = snapshot();
-        logLines();  // what setting it up logged
-        launch();
-        EXPECT_TRUE(playsOnSeedRows());
-        auto lines = logLines();
-        EXPECT_EQ(lines.size(), 1u);
-        EXPECT_TRUE(anyContains(lines, "cannot use " + dbFile().string()));
-        EXPECT_TRUE(anyContains(lines, "in-memory"));
-        EXPECT_FALSE(anyContains(lines, "\n"));
-        EXPECT_EQ(database::unavailableReason().empty(), false);
-        database::reset();
-        EXPECT_EQ(snapshot(), before);
-    }
+    // The desktop opens the store on another thread while the window comes up; the outcome is the same.
+    for (const bool ahead : {false, true})
+        for (const Unusable& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (ahead ? ", opened ahead" : ""));
+            for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+            c.put();
+            const std::vector<std::string> before = snapshot();
+            logLines();  // what setting it up logged
+            if (ahead) database::openAhead();
+            launch();
+            EXPECT_TRUE(playsOnSeedRows());
+            auto lines = logLines();
+            EXPECT_EQ(lines.size(), 1u);
+            EXPECT_TRUE(anyContains(lines, "cannot use " + dbFile().string()));
+            EXPECT_TRUE(anyContains(lines, "in-memory"));
+            EXPECT_FALSE(anyContains(lines, "\n"));
+            EXPECT_EQ(database::unavailableReason().empty(), false);
+            database::reset();
+            EXPECT_EQ(snapshot(), before);
+        }
+}
+
+TEST_F(DatabaseFaultsTest, AnOpeningBegunAheadAndNeverTakenIsClosedByTheReset) {
+    goodFileWith42Gold();
+    database::openAhead();
+    EXPECT_FALSE(database::atRest());
+    database::reset();
+    EXPECT_TRUE(database::atRest());
+    database::openAhead();
+    launch();
+    EXPECT_EQ(database::getMyGolds().number, 42);
+    EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(DatabaseFaultsTest, AStoreOfOursWithHarmlessAdditionsIsUsed) {
