@@ -18,11 +18,12 @@
 namespace {
 
 // The median peak of a few runs; `textureBytes` and `soundBytes` get what the
-// desktop reports of its decoded textures and sounds.
+// desktop reports of its decoded textures and sounds, `beforeShotKb` its peak
+// before it took the screenshot that ends the run.
 long medianPeak(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
                 const std::filesystem::path& scratch, int runs, std::string* err, long* textureBytes = nullptr,
-                long* soundBytes = nullptr) {
-    std::vector<double> peaks, tex, snd;
+                long* soundBytes = nullptr, long* beforeShotKb = nullptr) {
+    std::vector<double> peaks, tex, snd, beforeShot;
     for (int i = 0; i < runs; ++i) {
         bench::ChildResult r = bench::runChild(argv, env, scratch);
         if (!r.ok) {
@@ -35,9 +36,12 @@ long medianPeak(const std::vector<std::string>& argv, const std::vector<std::pai
             tex.push_back(std::atof(r.stderrText.c_str() + r.stderrText.find(", ", at) + 2));
             size_t sound = r.stderrText.find("sounds: ", at);
             snd.push_back(sound == std::string::npos ? 0 : std::atof(r.stderrText.c_str() + sound + 8));
+            size_t shot = r.stderrText.find("peak before the screenshot: ", at);
+            if (shot != std::string::npos) beforeShot.push_back(std::atof(r.stderrText.c_str() + shot + 28));
         }
     }
     if (textureBytes) *textureBytes = static_cast<long>(bench::median(tex));
+    if (beforeShotKb) *beforeShotKb = static_cast<long>(bench::median(beforeShot));
     if (soundBytes) *soundBytes = static_cast<long>(bench::median(snd));
     return static_cast<long>(bench::median(peaks));
 }
@@ -67,11 +71,11 @@ int main(int argc, char** argv) {
     long shortRun = longRun < 0 ? -1 : medianPeak(headless(std::min(1.0, minutes), "h2"), env, scratch, 1, &err);
     auto desktopEnv = env;
     desktopEnv.push_back({"ZZ_REPORT_TEXTURES", "1"});
-    long textureBytes = 0, soundBytes = 0;
+    long textureBytes = 0, soundBytes = 0, beforeShot = 0;
     std::string shot = (scratch / "shot.png").string();
     long desktop =
         medianPeak({game.string(), "-v", "--data-dir", (scratch / "d").string(), "--screenshot", shot, "--at", "4000"},
-                   desktopEnv, scratch, 3, &err, &textureBytes, &soundBytes);
+                   desktopEnv, scratch, 3, &err, &textureBytes, &soundBytes, &beforeShot);
     // The window played by the bot on a fast virtual clock for `longMinutes`; it
     // reports its resident memory once a virtual minute.
     const double longMinutes = argc > 2 ? std::max(6.0, std::atof(argv[2])) : 60;
@@ -116,7 +120,13 @@ int main(int argc, char** argv) {
         std::printf("  desktop window, 4 s                      %7.1f MB   decoded textures %.1f MB, sounds %.1f MB\n",
                     desktop / 1024.0, tex, snd);
         std::printf("    above plain less its textures          %+7.1f MB\n", above - tex);
-        std::printf("    above plain less its textures and sounds %+5.1f MB   (goal <= 8 MB)\n", above - tex - snd);
+        std::printf("    above plain less its textures and sounds %+5.1f MB\n", above - tex - snd);
+        // The screenshot that ends the run (the window read back, the PNG
+        // library and its buffers) is the benchmark's, not the game's.
+        const double game = beforeShot / 1024.0 - plain / 1024.0;
+        std::printf(
+            "    the same up to the screenshot           %+5.1f MB   (goal <= 8 MB), %+.1f MB less textures alone\n",
+            game - tex - snd, game - tex);
     }
     // From the first minute on; the tracks and a screen's pictures are
     // decoded as they are first wanted, so growth is also given less those.

@@ -6,7 +6,7 @@ pkgs=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libsqlite3-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcli11-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  libcairo2-dev libmp3lame-dev libpng-dev libdeflate-dev libpugixml-dev fonts-dejavu-core libmpg123-dev libgl1-mesa-dri
+  libcairo2-dev libmp3lame-dev zlib1g-dev libdeflate-dev libpugixml-dev fonts-dejavu-core libmpg123-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
   clang libclang-rt-14-dev clang-format git
   xvfb xauth xdotool openbox appstream

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/png_reader.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,6 +125,33 @@ TEST(AssetPack, EveryImageHasItsSizeAndBothVariants) {
             EXPECT_EQ(h, std::lround(it.h * it.rows * scale)) << file;
         }
     }
+}
+
+// The game reads its own pictures with its reader, in bands on several
+// threads; every one must come out as a general PNG decoder reads it.
+TEST(AssetPack, EveryPictureReadsTheSameByTheGameAsBySdlImage) {
+    size_t read = 0;
+    for (const auto& e : fs::directory_iterator(kBuild / "assets")) {
+        if (e.path().extension() != ".png") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        auto bytes = readFile(e.path());
+        eng::sdl::PixelRows rows;
+        ASSERT_TRUE(eng::sdl::readPng(bytes.data(), bytes.size(), rows, 4));
+        SDL_Surface* raw = IMG_Load(e.path().c_str());
+        ASSERT_NE(raw, nullptr);
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        ASSERT_EQ(s->w, rows.w());
+        ASSERT_EQ(s->h, rows.h());
+        for (int y = 0; y < s->h; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<const uint8_t*>(s->pixels) + y * s->pitch, rows.data() + y * rows.pitch(),
+                                  size_t(rows.pitch())),
+                      0)
+                << "row " << y;
+        SDL_FreeSurface(s);
+        ++read;
+    }
+    EXPECT_GT(read, 100u);
 }
 
 struct SheetCase {

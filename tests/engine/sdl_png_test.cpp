@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,7 @@ using eng::sdl::PixelRows;
 using eng::sdl::PngInfo;
 using eng::sdl::readPng;
 using eng::sdl::readPngInfo;
+using eng::sdl::readPngInto;
 
 constexpr int kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6;  // PNG colour types
 constexpr int kCycle = -1;  // each row its own filter, all five in turn
@@ -98,6 +100,45 @@ std::vector<uint8_t> pngBytes(int w, int h, const PngLayout& s) {
     return out;
 }
 
+// An RGBA picture as the asset tool writes big ones: no filter except
+// `filters` row by row, a full flush every `bandRows` rows and the band
+// table after the header. `table` replaces the true table when given.
+std::vector<uint8_t> bandedPng(int w, int h, int bandRows, const std::vector<uint8_t>& filters = {},
+                               const std::vector<uint32_t>* table = nullptr) {
+    const size_t stride = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> above(stride, 0), row(stride), line;
+    z_stream z{};
+    deflateInit(&z, 6);
+    std::vector<uint8_t> packed(deflateBound(&z, (stride + 1) * h) + 64 * h);
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packed.size());
+    std::vector<uint32_t> starts;
+    for (int y = 0; y < h; ++y) {
+        if (y > 0 && y % bandRows == 0) starts.push_back(static_cast<uint32_t>(z.total_out));
+        for (size_t i = 0; i < stride; ++i) row[i] = sample(static_cast<int>(i / 4), y, static_cast<int>(i % 4));
+        const int f = y < static_cast<int>(filters.size()) ? filters[y] : 0;
+        line.assign(1, static_cast<uint8_t>(f));
+        for (size_t i = 0; i < stride; ++i) line.push_back(static_cast<uint8_t>(row[i] - (f == 2 ? above[i] : 0)));
+        z.next_in = line.data();
+        z.avail_in = static_cast<uInt>(line.size());
+        deflate(&z, y + 1 == h ? Z_FINISH : (y + 1) % bandRows == 0 ? Z_FULL_FLUSH : Z_NO_FLUSH);
+        above = row;
+    }
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}, header, bands;
+    put32(header, static_cast<uint32_t>(w));
+    put32(header, static_cast<uint32_t>(h));
+    header.insert(header.end(), {8, kRgba, 0, 0, 0});
+    chunk(out, "IHDR", header);
+    put32(bands, static_cast<uint32_t>(bandRows));
+    for (uint32_t at : table ? *table : starts) put32(bands, at);
+    chunk(out, "zbND", bands);
+    chunk(out, "IDAT", packed);
+    chunk(out, "IEND", {});
+    return out;
+}
+
 // What SDL_image makes of the same bytes, as 32-bit ARGB words (alpha 255 when it has none).
 std::vector<uint32_t> viaSdlImage(const std::vector<uint8_t>& bytes, int& w, int& h) {
     SDL_Surface* raw = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
@@ -139,6 +180,56 @@ TEST(PngReader, PlainPicturesComeOutAsSdlImageReadsThem) {
             int w = 0, h = 0;
             EXPECT_EQ(words(rows), viaSdlImage(bytes, w, h));
         }
+}
+
+TEST(PngReader, BandedPicturesReadTheSameOnAnyNumberOfThreads) {
+    for (int rowsPerBand : {1, 7, 64})
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << rowsPerBand << " rows a band, " << threads << " threads");
+            auto bytes = bandedPng(41, 150, rowsPerBand);
+            int w = 0, h = 0;
+            const auto expected = viaSdlImage(bytes, w, h);
+            PixelRows rows;
+            ASSERT_TRUE(readPng(bytes.data(), bytes.size(), rows, threads));
+            EXPECT_EQ(words(rows), expected);
+            // Straight into rows with room to spare at their ends, as a texture's may have.
+            const size_t pitch = 41 * 4 + 12;
+            std::vector<uint8_t> held(pitch * 150, 0xee);
+            ASSERT_TRUE(readPngInto(bytes.data(), bytes.size(), held.data(), pitch, threads));
+            for (int y = 0; y < 150; ++y)
+                ASSERT_EQ(std::memcmp(held.data() + y * pitch, &expected[static_cast<size_t>(y) * 41], 41 * 4), 0)
+                    << "row " << y;
+        }
+}
+
+TEST(PngReader, ABandTableThatCannotBeTrustedIsNotFollowed) {
+    // The whole stream is still a good PNG: wrong tables are ignored or the
+    // picture is refused (and then read by SDL_image), never misread.
+    const std::vector<uint32_t> backwards{9000, 20}, pastTheEnd{20, 1u << 30}, tooFew{20}, offFlush{101, 302};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"offsets going back", bandedPng(30, 40, 16, {}, &backwards), true},
+        {"offsets past the end", bandedPng(30, 40, 16, {}, &pastTheEnd), true},
+        {"too few offsets", bandedPng(30, 40, 16, {}, &tooFew), true},
+        {"offsets off the flush points", bandedPng(30, 40, 16, {}, &offFlush), false},
+        {"a band starting with a row that looks above", bandedPng(30, 40, 16, std::vector<uint8_t>(40, 2)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int w = 0, h = 0;
+        const auto expected = viaSdlImage(c.bytes, w, h);
+        ASSERT_EQ(expected.size(), 30u * 40u);
+        PixelRows rows;
+        EXPECT_EQ(readPng(c.bytes.data(), c.bytes.size(), rows, 4), c.read);
+        if (c.read) {
+            EXPECT_EQ(words(rows), expected);
+        }
+        EXPECT_EQ(rows.empty(), !c.read);
+    }
 }
 
 TEST(PngReader, OtherKindsAreLeftToSdlImage) {

@@ -1,6 +1,6 @@
 #include "tools/assetgen/render.h"
 
-#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,39 +61,63 @@ void packRow(const uint8_t* src, int w, bool alpha, uint8_t* dst) {
     }
 }
 
-void appendBytes(png_structp p, png_bytep data, png_size_t n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-    out->insert(out->end(), data, data + n);
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-// The game decodes pictures on its start-up path: rows without a filter
-// decode two to three times as fast as adaptively filtered ones, and for
-// this art the files come out smaller rather than larger.
+void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+    put32(out, static_cast<uint32_t>(body.size()));
+    const size_t from = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    put32(out, static_cast<uint32_t>(crc32(0, out.data() + from, static_cast<uInt>(body.size() + 4))));
+}
+
+// Rows a band holds: the game inflates the bands of a big picture on
+// several threads at once, and never holds more than a band inflated.
+constexpr int kRowsPerBand = 64;
+
+// A PNG any reader takes, written by hand so that the pixel data starts
+// afresh (a full flush) every kRowsPerBand rows, with the "zbND" chunk
+// saying where: rows per band, then the offset in the zlib stream of each
+// band after the first. The rows have no filter: they decode two to three
+// times as fast as adaptively filtered ones, and for this art the files
+// come out smaller.
 bool encode(const uint8_t* data, int w, int h, int stride, bool alpha, std::vector<uint8_t>& out) {
-    std::vector<uint8_t> row(static_cast<size_t>(w) * (alpha ? 4 : 3));
-    png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!p) return false;
-    png_infop info = png_create_info_struct(p);
-    if (!info || setjmp(png_jmpbuf(p))) {
-        png_destroy_write_struct(&p, &info);
-        return false;
+    const size_t rowBytes = static_cast<size_t>(w) * (alpha ? 4 : 3) + 1;  // the filter byte first
+    std::vector<uint8_t> row(rowBytes, 0);                                 // filter 0: none
+    z_stream z{};
+    if (deflateInit(&z, 9) != Z_OK) return false;
+    std::vector<uint8_t> packed(deflateBound(&z, static_cast<uLong>(rowBytes * static_cast<size_t>(h))) +
+                                static_cast<size_t>(h / kRowsPerBand + 1) * 16);
+    std::vector<uint8_t> bands;
+    put32(bands, kRowsPerBand);
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packed.size());
+    bool ok = true;
+    for (int y = 0; y < h && ok; ++y) {
+        if (y > 0 && y % kRowsPerBand == 0) put32(bands, static_cast<uint32_t>(z.total_out));
+        packRow(data + static_cast<size_t>(y) * static_cast<size_t>(stride), w, alpha, row.data() + 1);
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(rowBytes);
+        const bool bandEnds = (y + 1) % kRowsPerBand == 0;
+        const int flush = y + 1 == h ? Z_FINISH : bandEnds ? Z_FULL_FLUSH : Z_NO_FLUSH;
+        const int rc = deflate(&z, flush);
+        ok = z.avail_in == 0 && (flush == Z_FINISH ? rc == Z_STREAM_END : rc == Z_OK);
     }
-    png_set_write_fn(p, &out, appendBytes, nullptr);
-    png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(p, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(p, 9);
-    // All pixel data in one chunk: the game inflates it in place, without gathering pieces.
-    png_set_compression_buffer_size(p,
-                                    std::max<size_t>(8192, static_cast<size_t>(w) * static_cast<size_t>(h) * 4 + 1024));
-    png_write_info(p, info);
-    for (int y = 0; y < h; ++y) {
-        packRow(data + static_cast<size_t>(y) * static_cast<size_t>(stride), w, alpha, row.data());
-        png_write_row(p, row.data());
-    }
-    png_write_end(p, info);
-    png_destroy_write_struct(&p, &info);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    if (!ok) return false;
+
+    out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    put32(header, static_cast<uint32_t>(w));
+    put32(header, static_cast<uint32_t>(h));
+    header.insert(header.end(), {8, static_cast<uint8_t>(alpha ? 6 : 2), 0, 0, 0});
+    chunk(out, "IHDR", header);
+    if (h > kRowsPerBand) chunk(out, "zbND", bands);
+    chunk(out, "IDAT", packed);  // in one chunk: the game reads it where it lies
+    chunk(out, "IEND", {});
     return true;
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/resource.h>
 
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "engine/backend/sdl/quiet_stderr.h"
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/sdl/sdl_memory.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/system/log.h"
@@ -107,6 +109,11 @@ void reportResident(uint64_t minute, SdlBackend& backend) {
     std::fclose(f);
 }
 
+long peakResidentKb() {
+    rusage ru{};
+    return getrusage(RUSAGE_SELF, &ru) == 0 ? ru.ru_maxrss : 0;
+}
+
 void shutDownLibraries() {
     Fonts::get().closeAll();
     // Only those that were opened: asking one that was not would open it.
@@ -153,6 +160,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
     mallopt(M_MMAP_THRESHOLD, 2 << 20);
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
 #endif
+    useBigBlockMemory();
     // Fingers come as finger events and the mouse as mouse events: neither
     // is made into the other, so nothing is handled twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -200,6 +208,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
         const double periodMs = 1000.0 / frameRate(backend.window());
         const double perfToMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
         bool shotTaken = false, shown = false;
+        long peakBeforeShotKb = 0;  // the screenshot's own buffers are not the game's
         const bool fast = opt.fastMinutes > 0;
         const uint64_t fastEndMs = fast ? static_cast<uint64_t>(opt.fastMinutes * 60000) : 0;
         if (opt.inPump) backend.setPumpHook(opt.inPump);
@@ -234,6 +243,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
                 if (backend.takeShotRequest()) saveWindowShot(backend, eng::frameCount());
                 if (shotDue) {
                     shotTaken = true;
+                    peakBeforeShotKb = peakResidentKb();
                     rc = backend.savePng(opt.screenshotPath) ? 0 : 1;
                     if (rc == 0) eng::log("screenshot: wrote " + opt.screenshotPath);
                     break;
@@ -264,7 +274,7 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
             TextureCache& t = backend.sceneRenderer().textures();
             eng::log("textures: " + std::to_string(t.imageCount() + t.textCount()) + " decoded, " +
                      std::to_string(t.bytes()) + " bytes; sounds: " + std::to_string(backend.mixer().bytes()) +
-                     " bytes");
+                     " bytes; peak before the screenshot: " + std::to_string(peakBeforeShotKb) + " kB");
         }
         eng::setBackend(nullptr);
         Fonts::get().holdTexts(false);

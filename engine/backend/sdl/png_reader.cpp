@@ -3,8 +3,11 @@
 #include <libdeflate.h>
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,9 @@ namespace {
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr int kMaxSide = 16384;
 constexpr int kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6;  // PNG colour types
+// The private chunk the asset tool writes beside the pixel data: where each
+// band of rows starts, so the bands can be inflated apart (png_reader.h).
+constexpr char kBandsChunk[] = "zbND";
 // Pictures at least this large get huge pages: a fresh 4 KiB page costs a
 // few microseconds to fault in, a big background hundreds of them.
 constexpr size_t kHugePage = size_t(2) << 20;
@@ -26,10 +32,11 @@ bool is(const uint8_t* type, const char* name) { return std::memcmp(type, name, 
 // The compressed pixel data, with every chunk's CRC checked: one chunk's
 // bytes as they lie, or several gathered into `joined`. False when the file
 // is damaged or holds a critical chunk this reader does not know.
-bool pixelData(const uint8_t* data, size_t size, std::vector<uint8_t>& joined, const uint8_t*& z, size_t& zSize) {
+bool pixelData(const uint8_t* data, size_t size, std::vector<uint8_t>& joined, const uint8_t*& z, size_t& zSize,
+               const uint8_t*& bands, size_t& bandsSize) {
     joined.clear();
-    z = nullptr;
-    zSize = 0;
+    z = bands = nullptr;
+    zSize = bandsSize = 0;
     bool inData = false, afterData = false;
     for (size_t at = 8; size - at >= 12;) {
         uint32_t n = be32(data + at);
@@ -46,6 +53,10 @@ bool pixelData(const uint8_t* data, size_t size, std::vector<uint8_t>& joined, c
             inData = true;
         } else {
             afterData = inData;
+            if (is(type, kBandsChunk)) {
+                bands = type + 4;
+                bandsSize = n;
+            }
             bool critical = (type[0] & 0x20) == 0;
             if (critical && !is(type, "IHDR") && !is(type, "PLTE")) return false;
         }
@@ -101,6 +112,91 @@ struct Inflater {
         if (d) libdeflate_free_decompressor(d);
     }
 };
+// The bands of a picture's pixel data, from its band table: `rows` rows
+// each (the last may have fewer), band i's deflate blocks from starts[i] to
+// starts[i + 1] of the zlib stream. False when there is no usable table.
+struct Bands {
+    size_t rows = 0;
+    std::vector<size_t> starts;  // one past the last band: the stream's checksum
+};
+
+bool bandsOf(const uint8_t* table, size_t tableSize, size_t zSize, int h, Bands& out) {
+    if (!table || tableSize < 4 || tableSize % 4 != 0 || zSize < 6) return false;
+    out.rows = be32(table);
+    if (out.rows == 0 || out.rows >= size_t(h)) return false;
+    const size_t count = (size_t(h) + out.rows - 1) / out.rows;
+    if (tableSize != 4 * count) return false;
+    out.starts.assign(1, 2);  // past the zlib header
+    for (size_t i = 1; i < count; ++i) out.starts.push_back(be32(table + 4 * i));
+    out.starts.push_back(zSize - 4);
+    for (size_t i = 1; i < out.starts.size(); ++i)
+        if (out.starts[i] <= out.starts[i - 1]) return false;
+    return true;
+}
+
+// Rows y0..y1 of PNG bytes, inflated and filtered, as ARGB into `dst`. A
+// band's first row may not look at the row above, which it does not have.
+bool convertRows(const uint8_t* raw, int y0, int y1, int w, bool alpha, uint8_t* dst, size_t pitch, bool firstAlone) {
+    const size_t bpp = alpha ? 4 : 3, stride = size_t(w) * bpp;
+    static thread_local std::vector<uint8_t> above, row;
+    above.assign(stride, 0);
+    row.resize(stride);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* line = raw + size_t(y - y0) * (stride + 1);
+        if (firstAlone && y == y0 && line[0] > 1) return false;
+        if (!unfilter(line[0], line + 1, above.data(), row.data(), stride, bpp)) return false;
+        toArgb(row.data(), w, alpha, dst + size_t(y) * pitch);
+        above.swap(row);
+    }
+    return true;
+}
+
+// Inflates and converts band `i` on the calling thread.
+bool decodeBand(const uint8_t* z, const Bands& b, size_t i, const PngInfo& info, uint8_t* dst, size_t pitch) {
+    static thread_local Inflater inflater;
+    static thread_local std::vector<uint8_t> in, raw;
+    const size_t stride = size_t(info.w) * (info.alpha ? 4 : 3);
+    const int y0 = int(i * b.rows), y1 = std::min(info.h, int((i + 1) * b.rows));
+    const size_t from = b.starts[i], to = b.starts[i + 1];
+    raw.resize(size_t(y1 - y0) * (stride + 1));
+    // A band before the last ends on a flush point: an empty final block after it makes it whole.
+    const bool last = i + 2 == b.starts.size();
+    in.assign(z + from, z + to);
+    if (!last) in.insert(in.end(), {0x03, 0x00});
+    if (!inflater.d || libdeflate_deflate_decompress(inflater.d, in.data(), in.size(), raw.data(), raw.size(),
+                                                     nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    return convertRows(raw.data(), y0, y1, info.w, info.alpha, dst, pitch, true);
+}
+
+// Every band, on up to `threads` threads (this one among them).
+bool decodeBands(const uint8_t* z, const Bands& b, const PngInfo& info, uint8_t* dst, size_t pitch, int threads) {
+    const size_t count = b.starts.size() - 1;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i; ok && (i = next.fetch_add(1)) < count;)
+            if (!decodeBand(z, b, i, info, dst, pitch)) ok = false;
+    };
+    std::vector<std::thread> helpers;
+#ifndef __EMSCRIPTEN__
+    for (int t = 1; t < threads && size_t(t) < count; ++t) helpers.emplace_back(work);
+#else
+    (void)threads;
+#endif
+    work();
+    for (auto& t : helpers) t.join();
+    return ok;
+}
+
+// The whole stream at once into `raw`, then converted.
+bool decodeWhole(const uint8_t* z, size_t zSize, const PngInfo& info, uint8_t* raw, size_t rawSize, uint8_t* dst,
+                 size_t pitch) {
+    static thread_local Inflater inflater;
+    if (!inflater.d || libdeflate_zlib_decompress(inflater.d, z, zSize, raw, rawSize, nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    return convertRows(raw, 0, info.h, info.w, info.alpha, dst, pitch, false);
+}
 }  // namespace
 
 bool readPngInfo(const uint8_t* data, size_t size, PngInfo& out) {
@@ -174,33 +270,56 @@ void PixelRows::release() {
     w_ = h_ = 0;
 }
 
-bool readPng(const uint8_t* data, size_t size, PixelRows& out) {
-    out = PixelRows();
+namespace {
+struct Parsed {
     PngInfo info;
-    if (!readPngInfo(data, size, info) || !info.plain) return false;
     std::vector<uint8_t> joined;
     const uint8_t* z = nullptr;
     size_t zSize = 0;
-    if (!pixelData(data, size, joined, z, zSize)) return false;
-    const size_t bpp = info.alpha ? 4 : 3, stride = size_t(info.w) * bpp, rawSize = size_t(info.h) * (stride + 1);
-    const size_t argbSize = size_t(info.w) * size_t(info.h) * 4;
+    Bands bands;
+    bool banded = false;
+};
+
+bool parse(const uint8_t* data, size_t size, Parsed& p) {
+    if (!readPngInfo(data, size, p.info) || !p.info.plain) return false;
+    const uint8_t* table = nullptr;
+    size_t tableSize = 0;
+    if (!pixelData(data, size, p.joined, p.z, p.zSize, table, tableSize)) return false;
+    p.banded = bandsOf(table, tableSize, p.zSize, p.info.h, p.bands);
+    return true;
+}
+
+size_t rawSizeOf(const PngInfo& info) { return size_t(info.h) * (size_t(info.w) * (info.alpha ? 4 : 3) + 1); }
+}  // namespace
+
+bool readPng(const uint8_t* data, size_t size, PixelRows& out, int threads) {
+    out = PixelRows();
+    Parsed p;
+    if (!parse(data, size, p)) return false;
+    const size_t rawSize = rawSizeOf(p.info), argbSize = size_t(p.info.w) * size_t(p.info.h) * 4;
+    if (p.banded) {
+        PixelRows rows(p.info.w, p.info.h);
+        if (rows.empty() || !decodeBands(p.z, p.bands, p.info, rows.data(), size_t(rows.pitch()), threads))
+            return false;
+        out = std::move(rows);
+        return true;
+    }
     // The inflated rows go at the end of the pixel buffer and are converted
     // front to back: a row's ARGB words never reach the filtered rows still to come.
-    PixelRows rows(info.w, info.h, rawSize > argbSize ? rawSize - argbSize : 0);
+    PixelRows rows(p.info.w, p.info.h, rawSize > argbSize ? rawSize - argbSize : 0);
     if (rows.empty()) return false;
     uint8_t* raw = rows.data() + rows.capacity() - rawSize;
-    static thread_local Inflater inflater;
-    if (!inflater.d || libdeflate_zlib_decompress(inflater.d, z, zSize, raw, rawSize, nullptr) != LIBDEFLATE_SUCCESS)
-        return false;
-    std::vector<uint8_t> above(stride, 0), row(stride);
-    for (int y = 0; y < info.h; ++y) {
-        const uint8_t* line = raw + size_t(y) * (stride + 1);
-        if (!unfilter(line[0], line + 1, above.data(), row.data(), stride, bpp)) return false;
-        toArgb(row.data(), info.w, info.alpha, rows.data() + size_t(y) * size_t(rows.pitch()));
-        above.swap(row);
-    }
+    if (!decodeWhole(p.z, p.zSize, p.info, raw, rawSize, rows.data(), size_t(rows.pitch()))) return false;
     out = std::move(rows);
     return true;
+}
+
+bool readPngInto(const uint8_t* data, size_t size, uint8_t* dst, size_t pitch, int threads) {
+    Parsed p;
+    if (!parse(data, size, p) || pitch < size_t(p.info.w) * 4) return false;
+    if (p.banded) return decodeBands(p.z, p.bands, p.info, dst, pitch, threads);
+    std::vector<uint8_t> raw(rawSizeOf(p.info));
+    return decodeWhole(p.z, p.zSize, p.info, raw.data(), raw.size(), dst, pitch);
 }
 
 }  // namespace eng::sdl

@@ -47,7 +47,15 @@ private:
     uint8_t* map_ = nullptr;
 };
 
-// Decodes a plain PNG; false (and `out` empty) when it is damaged or not plain.
-bool readPng(const uint8_t* data, size_t size, PixelRows& out);
+// Decodes a plain PNG; false (and `out` empty) when it is damaged or not
+// plain. A picture whose pixel data comes in bands (the asset tool's
+// "zbND" chunk: rows per band, then where each band after the first starts
+// in the zlib stream, each band beginning at a full flush with a row that
+// does not look above it) is decoded a band at a time, on up to `threads`
+// threads, without holding its whole inflated data.
+bool readPng(const uint8_t* data, size_t size, PixelRows& out, int threads = 1);
+// The same into rows the caller holds (a texture's pixels), `pitch` bytes
+// apart. On failure the rows may be partly written.
+bool readPngInto(const uint8_t* data, size_t size, uint8_t* dst, size_t pitch, int threads = 1);
 
 }  // namespace eng::sdl

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -90,8 +91,9 @@ const char* extensionOf(const std::string& file) {
     return dot == std::string::npos ? nullptr : file.c_str() + dot + 1;
 }
 
-SDL_Texture* newTexture(SDL_Renderer* r, Uint32 format, int w, int h) {
-    SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
+SDL_Texture* newTexture(SDL_Renderer* r, Uint32 format, int w, int h,
+                        SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC) {
+    SDL_Texture* t = SDL_CreateTexture(r, format, access, w, h);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -112,6 +114,10 @@ Texture fromSurface(SDL_Renderer* r, SDL_Surface* s) {
     return t;
 }
 
+// Threads for a picture the frame waits for: its bands are inflated side by
+// side. More only queue for the address space lock as they fault in fresh memory.
+int urgentThreads() { return std::min(usableCpus(), 4); }
+
 bool matches(SDL_Texture* t, Uint32 format, int w, int h) {
     Uint32 f = 0;
     int tw = 0, th = 0;
@@ -125,6 +131,8 @@ struct TextureCache::Decoded {
     PixelRows rows;
     Uint32 rowsFormat = SDL_PIXELFORMAT_UNKNOWN;
     bool opaque = false;
+    bool direct = false;  // the pixels went straight into the rows `into` gave
+    int w = 0, h = 0;     // when direct
     SDL_Surface* surface = nullptr;
     std::string error;
     Decoded() = default;
@@ -132,6 +140,9 @@ struct TextureCache::Decoded {
         : rows(std::move(o.rows)),
           rowsFormat(o.rowsFormat),
           opaque(o.opaque),
+          direct(o.direct),
+          w(o.w),
+          h(o.h),
           surface(std::exchange(o.surface, nullptr)),
           error(std::move(o.error)) {}
     Decoded& operator=(Decoded&&) = delete;
@@ -166,6 +177,8 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
         // software renderer then copies them without a blending pass.
         if (format_ == SDL_PIXELFORMAT_ARGB8888) {
             fastPng_ = true;
+            // A software texture's pixels are plain memory: pictures are decoded straight into them.
+            directInto_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
             opaqueFormat_ = lists(info, SDL_PIXELFORMAT_RGB888) ? Uint32(SDL_PIXELFORMAT_RGB888) : format_;
         }
     }
@@ -193,7 +206,8 @@ uint32_t TextureCache::formatFor(const PngInfo& info) const {
 
 // Any thread. `onSize` hears the size of a PNG before its pixels are decoded.
 TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
-                                           const std::function<void(const PngInfo&)>& onSize) const {
+                                           const std::function<void(const PngInfo&)>& onSize, int threads,
+                                           const Into& into) const {
     Decoded d;
     auto bytes = eng::readFile(eng::resourcePath(sourceFor(resolvedFile)));
     if (!bytes || bytes->size() > INT32_MAX) {
@@ -204,7 +218,17 @@ TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
     PngInfo png;
     bool known = readPngInfo(data, bytes->size(), png);
     if (known && onSize) onSize(png);
-    if (known && fastPng_ && png.plain && readPng(data, bytes->size(), d.rows)) {
+    if (known && fastPng_ && png.plain && into) {
+        auto [dst, pitch] = into(png);
+        if (dst && readPngInto(data, bytes->size(), dst, pitch, threads)) {
+            d.direct = true;
+            d.opaque = !png.alpha;
+            d.w = png.w;
+            d.h = png.h;
+            return d;
+        }
+    }
+    if (known && fastPng_ && png.plain && readPng(data, bytes->size(), d.rows, threads)) {
         d.rowsFormat = formatFor(png);
         d.opaque = !png.alpha;
         return d;
@@ -226,6 +250,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
 
 // Event thread. `made`, when given, is an empty texture made for this picture.
 Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made) {
+    if (d.direct && made) return Texture{made, d.w, d.h, d.opaque};
     const bool rows = !d.rows.empty();
     if (!rows && !d.surface) {
         eng::logWarning("image: cannot load " + resolvedFile + ": " + d.error);
@@ -275,7 +300,7 @@ const Texture& TextureCache::image(const std::string& resolvedFile) {
             }
         }
     }
-    Decoded d = decode(resolvedFile, nullptr);
+    Decoded d = decode(resolvedFile, nullptr, urgentThreads());
     return images_.emplace(resolvedFile, upload(resolvedFile, d, nullptr)).first->second;
 }
 
@@ -412,9 +437,13 @@ void TextureCache::preload(const std::vector<std::string>& files) {
     std::sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     // Workers decode. A picture's size comes first, so this thread makes its
     // texture while the pixels are still on their way, then copies them in.
+    // On the software renderer the worker then waits for the texture's rows
+    // and decodes into them: no second copy of the picture, and no copying.
+    using Rows = std::pair<uint8_t*, size_t>;
     struct Message {
         size_t i;
-        PngInfo size;  // when `pixels` is empty
+        PngInfo size;                      // when `pixels` is empty
+        std::promise<Rows>* to = nullptr;  // with the size: where the pixels should go
         std::optional<Decoded> pixels;
     };
     std::mutex mu;
@@ -428,8 +457,15 @@ void TextureCache::preload(const std::vector<std::string>& files) {
     std::atomic<size_t> next{0};
     auto worker = [&] {
         for (size_t i; (i = next.fetch_add(1)) < bySize.size();) {
-            Decoded d = decode(bySize[i].second, [&](const PngInfo& s) { post({i, s, std::nullopt}); });
-            post({i, {}, std::move(d)});
+            std::promise<Rows> rows;
+            auto into = [&](const PngInfo& s) {
+                post({i, s, &rows, std::nullopt});
+                return rows.get_future().get();
+            };
+            auto onSize = [&](const PngInfo& s) { post({i, s, nullptr, std::nullopt}); };
+            Decoded d = directInto_ ? decode(bySize[i].second, nullptr, urgentThreads(), into)
+                                    : decode(bySize[i].second, onSize, urgentThreads());
+            post({i, {}, nullptr, std::move(d)});
         }
         SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
     };
@@ -437,13 +473,13 @@ void TextureCache::preload(const std::vector<std::string>& files) {
 #ifdef __EMSCRIPTEN__
     // No threads in the browser: this thread decodes them all, then makes their textures.
     (void)worker;
-    for (size_t i = 0; i < bySize.size(); ++i) post({i, {}, decode(bySize[i].second, nullptr)});
+    for (size_t i = 0; i < bySize.size(); ++i) post({i, {}, nullptr, decode(bySize[i].second, nullptr)});
 #else
-    // More threads only queue for the address space lock as they fault in fresh memory.
-    size_t threads = std::min<size_t>({bySize.size(), static_cast<size_t>(usableCpus()), 4});
+    size_t threads = std::min<size_t>(bySize.size(), static_cast<size_t>(urgentThreads()));
     for (size_t i = 0; i < threads; ++i) pool.emplace_back(worker);
 #endif
     std::vector<SDL_Texture*> made(bySize.size(), nullptr);
+    std::vector<bool> locked(bySize.size(), false);
     for (size_t done = 0; done < bySize.size();) {
         std::vector<Message> batch;
         {
@@ -454,9 +490,15 @@ void TextureCache::preload(const std::vector<std::string>& files) {
         for (auto& m : batch) {
             if (!m.pixels) {
                 Uint32 f = formatFor(m.size);
-                if (f != SDL_PIXELFORMAT_UNKNOWN) made[m.i] = newTexture(renderer_, f, m.size.w, m.size.h);
+                const auto access = m.to ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+                if (f != SDL_PIXELFORMAT_UNKNOWN) made[m.i] = newTexture(renderer_, f, m.size.w, m.size.h, access);
+                void* px = nullptr;
+                int pitch = 0;
+                locked[m.i] = m.to && made[m.i] && SDL_LockTexture(made[m.i], nullptr, &px, &pitch) == 0;
+                if (m.to) m.to->set_value(locked[m.i] ? Rows{static_cast<uint8_t*>(px), size_t(pitch)} : Rows{});
                 continue;
             }
+            if (locked[m.i]) SDL_UnlockTexture(made[m.i]);
             images_.emplace(bySize[m.i].second, upload(bySize[m.i].second, *m.pixels, made[m.i]));
             ++done;
         }

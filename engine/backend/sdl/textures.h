@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/png_reader.h"
@@ -64,7 +65,12 @@ public:
 private:
     struct Decoded;
     struct Background;
-    Decoded decode(const std::string& resolvedFile, const std::function<void(const PngInfo&)>& onSize) const;
+    // Rows a plain picture of this size may be decoded straight into: the
+    // first pixel and the pitch, or nullptr for rows of its own.
+    using Into = std::function<std::pair<uint8_t*, size_t>(const PngInfo&)>;
+    // `threads` may share a picture's bands (png_reader.h).
+    Decoded decode(const std::string& resolvedFile, const std::function<void(const PngInfo&)>& onSize, int threads = 1,
+                   const Into& into = {}) const;
     // The file whose pixels an image gets (any thread).
     std::string sourceFor(const std::string& resolvedFile) const;
     float outputScale() const;
@@ -84,6 +90,7 @@ private:
     uint32_t format_ = 0;        // of pictures with alpha; decoded ones are converted to it off the event thread
     uint32_t opaqueFormat_ = 0;  // of plain pictures without alpha
     bool fastPng_ = false;       // plain PNGs skip SDL_image
+    bool directInto_ = false;    // and, on the software renderer, go straight into their textures
     std::unordered_map<std::string, Texture> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
     uint64_t frame_ = 0;
