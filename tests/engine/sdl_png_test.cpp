@@ -139,6 +139,30 @@ std::vector<uint8_t> bandedPng(int w, int h, int bandRows, const std::vector<uin
     return out;
 }
 
+// An RGBA picture, clear but for an opaque blue square of `side` pixels at `x, y`.
+std::vector<uint8_t> squarePng(int w, int h, int x, int y, int side) {
+    std::vector<uint8_t> raw;
+    for (int r = 0; r < h; ++r) {
+        raw.push_back(0);
+        for (int c = 0; c < w; ++c) {
+            const bool in = c >= x && c < x + side && r >= y && r < y + side;
+            raw.insert(raw.end(), {0, 0, static_cast<uint8_t>(in ? 230 : 0), static_cast<uint8_t>(in ? 255 : 0)});
+        }
+    }
+    std::vector<uint8_t> packed(compressBound(raw.size()));
+    uLongf n = packed.size();
+    compress2(packed.data(), &n, raw.data(), raw.size(), 6);
+    packed.resize(n);
+    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}, header;
+    put32(header, static_cast<uint32_t>(w));
+    put32(header, static_cast<uint32_t>(h));
+    header.insert(header.end(), {8, kRgba, 0, 0, 0});
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", packed);
+    chunk(out, "IEND", {});
+    return out;
+}
+
 // What SDL_image makes of the same bytes, as 32-bit ARGB words (alpha 255 when it has none).
 std::vector<uint32_t> viaSdlImage(const std::vector<uint8_t>& bytes, int& w, int& h) {
     SDL_Surface* raw = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
@@ -232,6 +256,44 @@ TEST(PngReader, ABandTableThatCannotBeTrustedIsNotFollowed) {
     }
 }
 
+TEST(PngReader, TheTilesSayWhereAPictureShows) {
+    using eng::sdl::Occupancy;
+    auto bytes = squarePng(40, 30, 20, 5, 1);  // one pixel, in the second tile of the first row
+    PixelRows rows;
+    Occupancy shows;
+    ASSERT_TRUE(readPng(bytes.data(), bytes.size(), rows, 1, &shows));
+    EXPECT_EQ(shows.cols, 3);
+    EXPECT_EQ(shows.rows, 2);
+    struct Case {
+        const char* what;
+        SDL_Rect in;
+        int margin;
+        bool shows;
+        SDL_Rect out;
+    };
+    const Case cases[] = {
+        {"the whole picture", {0, 0, 40, 30}, 0, true, {16, 0, 16, 16}},
+        {"with a margin, kept inside", {0, 0, 40, 30}, 2, true, {14, 0, 20, 18}},
+        {"a part around it", {18, 2, 6, 6}, 2, true, {18, 2, 6, 6}},
+        {"a part without it", {0, 16, 40, 14}, 2, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Rect r = c.in;
+        EXPECT_EQ(shows.trim(r.x, r.y, r.w, r.h, c.margin), c.shows);
+        if (c.shows) {
+            EXPECT_EQ(std::vector<int>({r.x, r.y, r.w, r.h}), std::vector<int>({c.out.x, c.out.y, c.out.w, c.out.h}));
+        }
+    }
+    // A picture without alpha shows everywhere: nothing is known, nothing left out.
+    auto opaque = pngBytes(40, 30, {kRgb, 8});
+    ASSERT_TRUE(readPng(opaque.data(), opaque.size(), rows, 1, &shows));
+    EXPECT_TRUE(shows.empty());
+    int x = 3, y = 4, w = 5, h = 6;
+    EXPECT_TRUE(shows.trim(x, y, w, h, 2));
+    EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({3, 4, 5, 6}));
+}
+
 TEST(PngReader, OtherKindsAreLeftToSdlImage) {
     struct Case {
         const char* name;
@@ -316,6 +378,32 @@ TEST_F(PngDrawTest, OpaquePictureCopiesAtFullAlphaAndBlendsWhenFaded) {
     EXPECT_TRUE(sdltest::near(p.at(25, 50), {200, 120, 30, 255}, 0));
     EXPECT_TRUE(sdltest::near(p.at(75, 50), {227, 60, 15, 255}, 3));  // half over the red
     EXPECT_TRUE(sdltest::near(p.at(50, 10), {255, 0, 0, 255}, 0));
+}
+
+// Only the part of a picture that shows is drawn; it lands where the whole
+// picture would have put it, plain, scaled and turned.
+TEST_F(PngDrawTest, APictureDrawsOnlyWhereItShowsAndInItsPlace) {
+    write("corner.png", squarePng(48, 48, 32, 8, 8));  // a blue square up right, the rest clear
+    auto& under = eng::scene().newRect(nullptr, 50, 50, 100, 100);
+    under.fill = {1, 1, 1, 1};
+    auto& plain = eng::scene().newImageRect(nullptr, "assets/corner.png", 48, 48);  // top left at 6, 6
+    plain.x = plain.y = 30;
+    auto& turned = eng::scene().newImageRect(nullptr, "assets/corner.png", 48, 48);
+    turned.x = turned.y = 70;
+    turned.rotation = 90;  // the square's centre, 12 right and 12 up of the middle, goes 12 right and 12 down
+    sdltest::Picture p = take();
+    const SDL_Color blue{0, 0, 230, 255}, white{255, 255, 255, 255};
+    EXPECT_TRUE(sdltest::near(p.at(41, 17), blue, 0));
+    for (auto [x, y] : {std::pair{36, 17}, {47, 17}, {41, 12}, {41, 23}, {30, 30}, {10, 40}})
+        EXPECT_TRUE(sdltest::near(p.at(x, y), white, 0)) << x << ", " << y;
+    EXPECT_TRUE(sdltest::near(p.at(82, 82), blue, 0));
+    EXPECT_TRUE(sdltest::near(p.at(82, 58), white, 0));
+
+    plain.xScale = plain.yScale = 2;  // top left at -18, -18: the square at 46..61, -2..13
+    p = take();
+    EXPECT_TRUE(sdltest::near(p.at(53, 6), blue, 0));
+    for (auto [x, y] : {std::pair{43, 6}, {64, 6}, {53, 16}})
+        EXPECT_TRUE(sdltest::near(p.at(x, y), white, 0)) << x << ", " << y;
 }
 
 TEST_F(PngDrawTest, DamagedFileDrawsThePlaceholder) {

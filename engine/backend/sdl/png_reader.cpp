@@ -136,7 +136,21 @@ bool bandsOf(const uint8_t* table, size_t tableSize, size_t zSize, int h, Bands&
 
 // Rows y0..y1 of PNG bytes, inflated and filtered, as ARGB into `dst`. A
 // band's first row may not look at the row above, which it does not have.
-bool convertRows(const uint8_t* raw, int y0, int y1, int w, bool alpha, uint8_t* dst, size_t pitch, bool firstAlone) {
+// Marks the tiles of row `y` (PNG bytes with alpha) where something shows.
+// Bands on other threads may share a row of tiles: the marks are atomic.
+void markShowing(const uint8_t* rgba, int w, int y, Occupancy& occ) {
+    uint8_t* tiles = occ.tiles.data() + size_t(y / Occupancy::kTile) * size_t(occ.cols);
+    for (int tx = 0; tx < occ.cols; ++tx) {
+        if (__atomic_load_n(&tiles[tx], __ATOMIC_RELAXED)) continue;
+        const int x0 = tx * Occupancy::kTile, x1 = std::min(w, x0 + Occupancy::kTile);
+        uint8_t any = 0;
+        for (int x = x0; x < x1; ++x) any |= rgba[size_t(x) * 4 + 3];
+        if (any) __atomic_store_n(&tiles[tx], uint8_t(1), __ATOMIC_RELAXED);
+    }
+}
+
+bool convertRows(const uint8_t* raw, int y0, int y1, int w, bool alpha, uint8_t* dst, size_t pitch, bool firstAlone,
+                 Occupancy* shows) {
     const size_t bpp = alpha ? 4 : 3, stride = size_t(w) * bpp;
     static thread_local std::vector<uint8_t> above, row;
     above.assign(stride, 0);
@@ -146,13 +160,15 @@ bool convertRows(const uint8_t* raw, int y0, int y1, int w, bool alpha, uint8_t*
         if (firstAlone && y == y0 && line[0] > 1) return false;
         if (!unfilter(line[0], line + 1, above.data(), row.data(), stride, bpp)) return false;
         toArgb(row.data(), w, alpha, dst + size_t(y) * pitch);
+        if (shows && alpha) markShowing(row.data(), w, y, *shows);
         above.swap(row);
     }
     return true;
 }
 
 // Inflates and converts band `i` on the calling thread.
-bool decodeBand(const uint8_t* z, const Bands& b, size_t i, const PngInfo& info, uint8_t* dst, size_t pitch) {
+bool decodeBand(const uint8_t* z, const Bands& b, size_t i, const PngInfo& info, uint8_t* dst, size_t pitch,
+                Occupancy* shows) {
     static thread_local Inflater inflater;
     static thread_local std::vector<uint8_t> in, raw;
     const size_t stride = size_t(info.w) * (info.alpha ? 4 : 3);
@@ -166,17 +182,18 @@ bool decodeBand(const uint8_t* z, const Bands& b, size_t i, const PngInfo& info,
     if (!inflater.d || libdeflate_deflate_decompress(inflater.d, in.data(), in.size(), raw.data(), raw.size(),
                                                      nullptr) != LIBDEFLATE_SUCCESS)
         return false;
-    return convertRows(raw.data(), y0, y1, info.w, info.alpha, dst, pitch, true);
+    return convertRows(raw.data(), y0, y1, info.w, info.alpha, dst, pitch, true, shows);
 }
 
 // Every band, on up to `threads` threads (this one among them).
-bool decodeBands(const uint8_t* z, const Bands& b, const PngInfo& info, uint8_t* dst, size_t pitch, int threads) {
+bool decodeBands(const uint8_t* z, const Bands& b, const PngInfo& info, uint8_t* dst, size_t pitch, int threads,
+                 Occupancy* shows) {
     const size_t count = b.starts.size() - 1;
     std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
     auto work = [&] {
         for (size_t i; ok && (i = next.fetch_add(1)) < count;)
-            if (!decodeBand(z, b, i, info, dst, pitch)) ok = false;
+            if (!decodeBand(z, b, i, info, dst, pitch, shows)) ok = false;
     };
     std::vector<std::thread> helpers;
 #ifndef __EMSCRIPTEN__
@@ -191,11 +208,11 @@ bool decodeBands(const uint8_t* z, const Bands& b, const PngInfo& info, uint8_t*
 
 // The whole stream at once into `raw`, then converted.
 bool decodeWhole(const uint8_t* z, size_t zSize, const PngInfo& info, uint8_t* raw, size_t rawSize, uint8_t* dst,
-                 size_t pitch) {
+                 size_t pitch, Occupancy* shows) {
     static thread_local Inflater inflater;
     if (!inflater.d || libdeflate_zlib_decompress(inflater.d, z, zSize, raw, rawSize, nullptr) != LIBDEFLATE_SUCCESS)
         return false;
-    return convertRows(raw, 0, info.h, info.w, info.alpha, dst, pitch, false);
+    return convertRows(raw, 0, info.h, info.w, info.alpha, dst, pitch, false, shows);
 }
 }  // namespace
 
@@ -290,17 +307,57 @@ bool parse(const uint8_t* data, size_t size, Parsed& p) {
 }
 
 size_t rawSizeOf(const PngInfo& info) { return size_t(info.h) * (size_t(info.w) * (info.alpha ? 4 : 3) + 1); }
+
+// Empty tiles for a picture with alpha, or none for one without.
+Occupancy* prepare(Occupancy* shows, const PngInfo& info) {
+    if (!shows) return nullptr;
+    *shows = {};
+    if (!info.alpha) return nullptr;
+    shows->cols = (info.w + Occupancy::kTile - 1) / Occupancy::kTile;
+    shows->rows = (info.h + Occupancy::kTile - 1) / Occupancy::kTile;
+    shows->tiles.assign(size_t(shows->cols) * size_t(shows->rows), 0);
+    return shows;
+}
+
+bool finish(bool ok, Occupancy* shows) {
+    if (!ok && shows) *shows = {};
+    return ok;
+}
 }  // namespace
 
-bool readPng(const uint8_t* data, size_t size, PixelRows& out, int threads) {
+bool Occupancy::trim(int& x, int& y, int& w, int& h, int margin) const {
+    if (empty() || w <= 0 || h <= 0) return w > 0 && h > 0;
+    const int tx0 = std::max(0, x / kTile), tx1 = std::min(cols - 1, (x + w - 1) / kTile);
+    const int ty0 = std::max(0, y / kTile), ty1 = std::min(rows - 1, (y + h - 1) / kTile);
+    int minX = cols, minY = rows, maxX = -1, maxY = -1;
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx)
+            if (tiles[size_t(ty) * size_t(cols) + size_t(tx)]) {
+                minX = std::min(minX, tx);
+                maxX = std::max(maxX, tx);
+                minY = std::min(minY, ty);
+                maxY = std::max(maxY, ty);
+            }
+    if (maxX < 0) return false;
+    const int nx0 = std::max(x, minX * kTile - margin), ny0 = std::max(y, minY * kTile - margin);
+    const int nx1 = std::min(x + w, (maxX + 1) * kTile + margin), ny1 = std::min(y + h, (maxY + 1) * kTile + margin);
+    x = nx0;
+    y = ny0;
+    w = nx1 - nx0;
+    h = ny1 - ny0;
+    return true;
+}
+
+bool readPng(const uint8_t* data, size_t size, PixelRows& out, int threads, Occupancy* shows) {
     out = PixelRows();
     Parsed p;
     if (!parse(data, size, p)) return false;
+    Occupancy* occ = prepare(shows, p.info);
     const size_t rawSize = rawSizeOf(p.info), argbSize = size_t(p.info.w) * size_t(p.info.h) * 4;
     if (p.banded) {
         PixelRows rows(p.info.w, p.info.h);
-        if (rows.empty() || !decodeBands(p.z, p.bands, p.info, rows.data(), size_t(rows.pitch()), threads))
-            return false;
+        if (rows.empty() || !decodeBands(p.z, p.bands, p.info, rows.data(), size_t(rows.pitch()), threads, occ))
+            return finish(false, shows);
         out = std::move(rows);
         return true;
     }
@@ -309,17 +366,19 @@ bool readPng(const uint8_t* data, size_t size, PixelRows& out, int threads) {
     PixelRows rows(p.info.w, p.info.h, rawSize > argbSize ? rawSize - argbSize : 0);
     if (rows.empty()) return false;
     uint8_t* raw = rows.data() + rows.capacity() - rawSize;
-    if (!decodeWhole(p.z, p.zSize, p.info, raw, rawSize, rows.data(), size_t(rows.pitch()))) return false;
+    if (!decodeWhole(p.z, p.zSize, p.info, raw, rawSize, rows.data(), size_t(rows.pitch()), occ))
+        return finish(false, shows);
     out = std::move(rows);
     return true;
 }
 
-bool readPngInto(const uint8_t* data, size_t size, uint8_t* dst, size_t pitch, int threads) {
+bool readPngInto(const uint8_t* data, size_t size, uint8_t* dst, size_t pitch, int threads, Occupancy* shows) {
     Parsed p;
     if (!parse(data, size, p) || pitch < size_t(p.info.w) * 4) return false;
-    if (p.banded) return decodeBands(p.z, p.bands, p.info, dst, pitch, threads);
+    Occupancy* occ = prepare(shows, p.info);
+    if (p.banded) return finish(decodeBands(p.z, p.bands, p.info, dst, pitch, threads, occ), shows);
     std::vector<uint8_t> raw(rawSizeOf(p.info));
-    return decodeWhole(p.z, p.zSize, p.info, raw.data(), raw.size(), dst, pitch);
+    return finish(decodeWhole(p.z, p.zSize, p.info, raw.data(), raw.size(), dst, pitch, occ), shows);
 }
 
 }  // namespace eng::sdl

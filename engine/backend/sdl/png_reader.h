@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace eng::sdl {
 
@@ -47,15 +48,31 @@ private:
     uint8_t* map_ = nullptr;
 };
 
+// Which tiles of a picture hold a pixel that is not fully transparent, so
+// that drawing can leave out the rest of a frame: a node's frame is four
+// fifths clear, and filling it whole is most of the work of a frame.
+struct Occupancy {
+    static constexpr int kTile = 16;
+    int cols = 0, rows = 0;
+    std::vector<uint8_t> tiles;  // cols * rows, row by row; non-zero where something shows
+    bool empty() const { return tiles.empty(); }
+    // Shrinks the rect x, y, w, h (pixels) to the part that may show, grown
+    // by `margin` pixels for filtering and kept inside the rect. False when
+    // nothing in it shows.
+    bool trim(int& x, int& y, int& w, int& h, int margin) const;
+};
+
 // Decodes a plain PNG; false (and `out` empty) when it is damaged or not
 // plain. A picture whose pixel data comes in bands (the asset tool's
 // "zbND" chunk: rows per band, then where each band after the first starts
 // in the zlib stream, each band beginning at a full flush with a row that
 // does not look above it) is decoded a band at a time, on up to `threads`
 // threads, without holding its whole inflated data.
-bool readPng(const uint8_t* data, size_t size, PixelRows& out, int threads = 1);
+// `shows`, when given, gets the tiles of a picture with alpha (it stays empty for one without).
+bool readPng(const uint8_t* data, size_t size, PixelRows& out, int threads = 1, Occupancy* shows = nullptr);
 // The same into rows the caller holds (a texture's pixels), `pitch` bytes
 // apart. On failure the rows may be partly written.
-bool readPngInto(const uint8_t* data, size_t size, uint8_t* dst, size_t pitch, int threads = 1);
+bool readPngInto(const uint8_t* data, size_t size, uint8_t* dst, size_t pitch, int threads = 1,
+                 Occupancy* shows = nullptr);
 
 }  // namespace eng::sdl

@@ -195,14 +195,15 @@ void SceneRenderer::drawObject(const DisplayObject& o, const Xform& parent, floa
 void SceneRenderer::drawFrameOf(const ImageSheet* sheet, int frame, const std::string& file, const Bounds& box,
                                 const Xform& xf, float alpha) {
     const std::string& f = sheet ? sheet->resolvedFile : file;
-    const Texture& t = f.empty() ? Texture{} : image(f);
+    static const Texture none;
+    const Texture& t = f.empty() ? none : image(f);
     if (!t.tex) {
         painter_.placeholder(box, xf, alpha);
         return;
     }
     SDL_Color mod{255, 255, 255, u8(alpha)};
     if (!sheet) {
-        painter_.image(t.tex, nullptr, box, xf, mod, t.opaque);
+        drawShowing(t, SDL_Rect{0, 0, t.w, t.h}, box, xf, mod);
         return;
     }
     if (frame < 1 || frame > static_cast<int>(sheet->frames.size())) {
@@ -215,7 +216,25 @@ void SceneRenderer::drawFrameOf(const ImageSheet* sheet, int frame, const std::s
     float fy = sheet->contentHeight > 0 ? static_cast<float>(t.h) / sheet->contentHeight : 1;
     SDL_Rect src{static_cast<int>(std::lround(sf.x * fx)), static_cast<int>(std::lround(sf.y * fy)),
                  static_cast<int>(std::lround(sf.width * fx)), static_cast<int>(std::lround(sf.height * fy))};
-    painter_.image(t.tex, &src, box, xf, mod, t.opaque);
+    drawShowing(t, src, box, xf, mod);
+}
+
+// Only the part of `src` where the picture shows, in the same place: the
+// rest is clear and would change no pixel. Two pixels more on each side keep
+// what linear filtering reads at the edges.
+void SceneRenderer::drawShowing(const Texture& t, SDL_Rect src, const Bounds& box, const Xform& xf, SDL_Color mod) {
+    const SDL_Rect whole = src;
+    if (!t.shows.trim(src.x, src.y, src.w, src.h, 2)) return;
+    if (src.x == whole.x && src.y == whole.y && src.w == whole.w && src.h == whole.h) {
+        painter_.image(t.tex, &src, box, xf, mod, t.opaque);
+        return;
+    }
+    const float ux = box.width() / static_cast<float>(whole.w), uy = box.height() / static_cast<float>(whole.h);
+    const Bounds part{box.xMin + static_cast<float>(src.x - whole.x) * ux,
+                      box.yMin + static_cast<float>(src.y - whole.y) * uy,
+                      box.xMin + static_cast<float>(src.x + src.w - whole.x) * ux,
+                      box.yMin + static_cast<float>(src.y + src.h - whole.y) * uy};
+    painter_.image(t.tex, &src, part, xf, mod, t.opaque);
 }
 
 void SceneRenderer::label(uint64_t key, const std::string& text, bool bold, float size, float x, float y, float ax,

@@ -53,6 +53,7 @@ private:
     void drawObject(const DisplayObject& obj, const Xform& parent, float alpha);
     void drawFrameOf(const ImageSheet* sheet, int frame, const std::string& file, const Bounds& box, const Xform& xf,
                      float alpha);
+    void drawShowing(const Texture& t, SDL_Rect src, const Bounds& box, const Xform& xf, SDL_Color mod);
     void drawTextField(const TextField& f, const Bounds& box, const Xform& xf, float alpha);
     void drawAlert(const Alert& a);
     const Texture& image(const std::string& file);

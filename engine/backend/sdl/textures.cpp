@@ -133,6 +133,7 @@ struct TextureCache::Decoded {
     bool opaque = false;
     bool direct = false;  // the pixels went straight into the rows `into` gave
     int w = 0, h = 0;     // when direct
+    Occupancy shows;
     SDL_Surface* surface = nullptr;
     std::string error;
     Decoded() = default;
@@ -143,6 +144,7 @@ struct TextureCache::Decoded {
           direct(o.direct),
           w(o.w),
           h(o.h),
+          shows(std::move(o.shows)),
           surface(std::exchange(o.surface, nullptr)),
           error(std::move(o.error)) {}
     Decoded& operator=(Decoded&&) = delete;
@@ -220,7 +222,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
     if (known && onSize) onSize(png);
     if (known && fastPng_ && png.plain && into) {
         auto [dst, pitch] = into(png);
-        if (dst && readPngInto(data, bytes->size(), dst, pitch, threads)) {
+        if (dst && readPngInto(data, bytes->size(), dst, pitch, threads, &d.shows)) {
             d.direct = true;
             d.opaque = !png.alpha;
             d.w = png.w;
@@ -228,7 +230,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
             return d;
         }
     }
-    if (known && fastPng_ && png.plain && readPng(data, bytes->size(), d.rows, threads)) {
+    if (known && fastPng_ && png.plain && readPng(data, bytes->size(), d.rows, threads, &d.shows)) {
         d.rowsFormat = formatFor(png);
         d.opaque = !png.alpha;
         return d;
@@ -250,7 +252,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
 
 // Event thread. `made`, when given, is an empty texture made for this picture.
 Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made) {
-    if (d.direct && made) return Texture{made, d.w, d.h, d.opaque};
+    if (d.direct && made) return Texture{made, d.w, d.h, d.opaque, d.shows};
     const bool rows = !d.rows.empty();
     if (!rows && !d.surface) {
         eng::logWarning("image: cannot load " + resolvedFile + ": " + d.error);
@@ -273,6 +275,7 @@ Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, 
     t.w = w;
     t.h = h;
     t.opaque = rows && d.opaque;
+    if (rows) t.shows = d.shows;
     return t;
 }
 

@@ -19,6 +19,7 @@ struct Texture {
     SDL_Texture* tex = nullptr;  // nullptr: the file could not be loaded
     int w = 0, h = 0;            // real pixels (a variant may be @2x or @0.5x)
     bool opaque = false;         // no alpha channel: drawn without blending when not faded
+    Occupancy shows;             // where a picture with alpha shows (empty: not known, draw it whole)
 };
 
 // The textures of one renderer: images keyed by their resolved file (never
