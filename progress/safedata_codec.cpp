@@ -1,8 +1,5 @@
 #include "progress/safedata_codec.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,6 +7,7 @@
 
 #include "engine/system/float_text.h"
 #include "engine/system/json_depth.h"
+#include "progress/keyed_hash.h"
 
 namespace SafeData {
 namespace {
@@ -242,29 +240,6 @@ std::optional<Record> decodeData(std::string_view text, bool blank) {
     Value v = fromJson(j, blank);
     v.record().erase(Key(kReservedKey));
     return std::move(v.record());
-}
-
-std::string hmacHex(std::string_view key, std::string_view data) {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    size_t len = 0;
-    static const unsigned char none = 0;
-    const unsigned char* bytes = data.empty() ? &none : reinterpret_cast<const unsigned char*>(data.data());
-    if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA512", nullptr, key.data(), key.size(), bytes, data.size(), mac,
-                   sizeof mac, &len))
-        return {};
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(len * 2);
-    for (size_t i = 0; i < len; ++i) {
-        out.push_back(digits[mac[i] >> 4]);
-        out.push_back(digits[mac[i] & 15]);
-    }
-    return out;
-}
-
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    return a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string encodeHash(std::string_view id, bool encrypt, std::string_view dataText) {

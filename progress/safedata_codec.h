@@ -108,8 +108,6 @@ std::string encodeData(const Record& data, const std::function<void(const std::s
 std::optional<Record> decodeData(std::string_view text, bool blank);
 
 // ---- The hash file.
-std::string hmacHex(std::string_view key, std::string_view data);  // HMAC-SHA-512, lowercase hex
-bool sameText(std::string_view a, std::string_view b);             // constant time for equal lengths
 std::string encodeHash(std::string_view id, bool encrypt, std::string_view dataText);
 // 0 when the pair verifies, else the failure code 1 to 4. No hash file: nullopt.
 int verify(std::string_view id, std::string_view dataText, const std::optional<std::string>& hashText);

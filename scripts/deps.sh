@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libsqlite3-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcli11-dev
+  libsqlite3-dev nlohmann-json3-dev libgcrypt20-dev libssl-dev libcurl4-openssl-dev libcli11-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libcairo2-dev libmp3lame-dev zlib1g-dev libdeflate-dev libpugixml-dev fonts-dejavu-core libmpg123-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev python3 openssl

@@ -1,6 +1,7 @@
 #include "engine/system/log.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/system/system_state.h"
 
@@ -54,6 +55,11 @@ bool setLogFile(const std::filesystem::path& path) {
     if (r.file) std::fclose(r.file);
     r.file = nullptr;
     if (path.empty()) return true;
+    // A new file in place of the last session's: emptying the old one in
+    // place makes some file systems write it out first (ext4 does, on the
+    // start-up path).
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
     r.file = std::fopen(path.c_str(), "w");
     return r.file != nullptr;
 }

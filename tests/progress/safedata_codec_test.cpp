@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "progress/keyed_hash.h"
 #include "progress/safedata_codec.h"
 
 namespace {
@@ -116,6 +117,9 @@ TEST(SafeDataHash, HmacIsLowercaseHexSha512) {
               "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea2505549758bf75c05a994a6d034f65f8f0e6fdcaeab1a3"
               "4d4a6b4b636e070a38bce737");
     EXPECT_EQ(hmacHex("id", "").size(), 128u);
+    EXPECT_EQ(hmacHex("", "abc"),  // an empty key is a key too
+              "29689f6b79a8dd686068c2eeae97fd8769ad3ba65cb5381f838358a8045a358ee3ba1739c689c7805e31734fb6072f87261d1256"
+              "995370d55725cba00d10bdd0");
     EXPECT_TRUE(sameText("abc", "abc"));
     EXPECT_FALSE(sameText("abc", "abd"));
     EXPECT_FALSE(sameText("abc", "ab"));

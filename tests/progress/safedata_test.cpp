@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/system/paths.h"
+#include "progress/keyed_hash.h"
 #include "progress_fixture.h"
 
 namespace {

@@ -24,7 +24,6 @@
 #include "engine/backend/sdl/quiet_stderr.h"
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/sdl_backend.h"
-#include "engine/backend/sdl/sdl_memory.h"
 #include "engine/engine.h"
 #include "engine/native/native.h"
 #include "engine/system/log.h"
@@ -160,7 +159,6 @@ int runDesktop(const DesktopOptions& opt, std::function<void()> startGame) {
     mallopt(M_MMAP_THRESHOLD, 2 << 20);
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
 #endif
-    useBigBlockMemory();
     // Fingers come as finger events and the mouse as mouse events: neither
     // is made into the other, so nothing is handled twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
