@@ -116,9 +116,11 @@ void SceneRenderer::drawFrame(const FrameState& state) {
                      static_cast<int>(std::lround(disp.contentHeight() * vp_.scaleY))};
     // Letterbox bars stay black: nothing draws outside the content area.
     painter_.clip(&content);
+    content_ = content;
     Xform base{vp_.scaleX, 0, 0, vp_.scaleY, vp_.offsetX, vp_.offsetY};
     drawObject(eng::scene().stage(), base, 1);
     painter_.clip(nullptr);
+    content_ = SDL_Rect{};
     const auto& alerts = eng::openAlerts();
     if (!alerts.empty()) drawAlert(alerts.back());
     textures_.endFrame();
@@ -225,6 +227,7 @@ void SceneRenderer::drawFrameOf(const ImageSheet* sheet, int frame, const std::s
 void SceneRenderer::drawShowing(const Texture& t, SDL_Rect src, const Bounds& box, const Xform& xf, SDL_Color mod) {
     const SDL_Rect whole = src;
     if (!t.shows.trim(src.x, src.y, src.w, src.h, 2)) return;
+    if (outsideContent(box, xf)) return;  // a node scrolled off the screen: not even a draw call
     if (src.x == whole.x && src.y == whole.y && src.w == whole.w && src.h == whole.h) {
         painter_.image(t.tex, &src, box, xf, mod, t.opaque);
         return;
@@ -235,6 +238,21 @@ void SceneRenderer::drawShowing(const Texture& t, SDL_Rect src, const Bounds& bo
                       box.xMin + static_cast<float>(src.x + src.w - whole.x) * ux,
                       box.yMin + static_cast<float>(src.y + src.h - whole.y) * uy};
     painter_.image(t.tex, &src, part, xf, mod, t.opaque);
+}
+
+bool SceneRenderer::outsideContent(const Bounds& box, const Xform& xf) const {
+    if (content_.w <= 0 || content_.h <= 0) return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (SDL_FPoint p : {xf.apply(box.xMin, box.yMin), xf.apply(box.xMax, box.yMin), xf.apply(box.xMax, box.yMax),
+                         xf.apply(box.xMin, box.yMax)}) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    // A pixel of slack: what filtering spreads past the box's edge.
+    return x1 < static_cast<float>(content_.x) - 1 || y1 < static_cast<float>(content_.y) - 1 ||
+           x0 > static_cast<float>(content_.x + content_.w) + 1 || y0 > static_cast<float>(content_.y + content_.h) + 1;
 }
 
 void SceneRenderer::label(uint64_t key, const std::string& text, bool bold, float size, float x, float y, float ax,

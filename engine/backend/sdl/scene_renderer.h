@@ -54,6 +54,8 @@ private:
     void drawFrameOf(const ImageSheet* sheet, int frame, const std::string& file, const Bounds& box, const Xform& xf,
                      float alpha);
     void drawShowing(const Texture& t, SDL_Rect src, const Bounds& box, const Xform& xf, SDL_Color mod);
+    // True when the box lies wholly outside the content area being drawn.
+    bool outsideContent(const Bounds& box, const Xform& xf) const;
     void drawTextField(const TextField& f, const Bounds& box, const Xform& xf, float alpha);
     void drawAlert(const Alert& a);
     const Texture& image(const std::string& file);
@@ -65,6 +67,7 @@ private:
     Viewport vp_;
     int outW_ = 0, outH_ = 0;
     bool preloadedThisFrame_ = false;
+    SDL_Rect content_{};  // the content area while the scene is drawn; empty: nothing is left out
     const FrameState* state_ = nullptr;
 };
 
