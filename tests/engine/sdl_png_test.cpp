@@ -406,6 +406,41 @@ TEST_F(PngDrawTest, APictureDrawsOnlyWhereItShowsAndInItsPlace) {
         EXPECT_TRUE(sdltest::near(p.at(x, y), white, 0)) << x << ", " << y;
 }
 
+// What lies wholly outside the content area (a node scrolled away) costs no
+// draw call, turned or not; what reaches into it by a pixel is drawn.
+TEST_F(PngDrawTest, PicturesOutsideTheContentAreaAreNotDrawnAtAll) {
+    write("corner.png", squarePng(48, 48, 0, 0, 48));
+    struct Place {
+        float x, y, rotation;
+        bool drawn;
+    };
+    const Place places[] = {{50, 50, 0, true},  {-30, 50, 0, false},  {50, 140, 0, false},
+                            {-23, 50, 0, true}, {-40, 50, 45, false}, {-20, 50, 45, true}};
+    for (const Place& at : places) {
+        auto& img = eng::scene().newImageRect(nullptr, "assets/corner.png", 48, 48);
+        img.x = at.x;
+        img.y = at.y;
+        img.rotation = at.rotation;
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr);
+    std::vector<eng::sdl::DrawCall> calls;
+    {
+        eng::sdl::SceneRenderer scene(r);
+        scene.painter().record(&calls);
+        scene.drawFrame({});
+        scene.painter().record(nullptr);
+    }
+    size_t copies = 0;
+    for (const auto& c : calls) copies += c.op == eng::sdl::DrawCall::Op::Copy;
+    size_t expected = 0;
+    for (const Place& at : places) expected += at.drawn;
+    EXPECT_EQ(copies, expected);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
 TEST_F(PngDrawTest, DamagedFileDrawsThePlaceholder) {
     auto bytes = pngBytes(16, 16, {kRgb, 8});
     bytes.resize(bytes.size() / 2);
