@@ -222,11 +222,10 @@ void SceneRenderer::drawFrameOf(const ImageSheet* sheet, int frame, const std::s
 }
 
 // Only the part of `src` where the picture shows, in the same place: the
-// rest is clear and would change no pixel. Two pixels more on each side keep
-// what linear filtering reads at the edges.
+// rest is clear and would change no pixel.
 void SceneRenderer::drawShowing(const Texture& t, SDL_Rect src, const Bounds& box, const Xform& xf, SDL_Color mod) {
     const SDL_Rect whole = src;
-    if (!t.shows.trim(src.x, src.y, src.w, src.h, 2)) return;
+    if (!t.showing(src)) return;
     if (outsideContent(box, xf)) return;  // a node scrolled off the screen: not even a draw call
     if (src.x == whole.x && src.y == whole.y && src.w == whole.w && src.h == whole.h) {
         painter_.image(t.tex, &src, box, xf, mod, t.opaque);

@@ -252,7 +252,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
 
 // Event thread. `made`, when given, is an empty texture made for this picture.
 Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made) {
-    if (d.direct && made) return Texture{made, d.w, d.h, d.opaque, d.shows};
+    if (d.direct && made) return Texture{made, d.w, d.h, d.opaque, d.shows, {}};
     const bool rows = !d.rows.empty();
     if (!rows && !d.surface) {
         eng::logWarning("image: cannot load " + resolvedFile + ": " + d.error);
@@ -277,6 +277,24 @@ Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, 
     t.opaque = rows && d.opaque;
     if (rows) t.shows = d.shows;
     return t;
+}
+
+bool Texture::showing(SDL_Rect& src) const {
+    if (shows.empty()) return true;
+    auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    for (const auto& [from, to] : trimmed)
+        if (same(from, src)) {
+            src = to;
+            return src.w > 0;
+        }
+    // Two pixels more on each side keep what linear filtering reads at the edges.
+    SDL_Rect part = src;
+    if (!shows.trim(part.x, part.y, part.w, part.h, 2)) part.w = part.h = 0;
+    if (trimmed.size() < 64) trimmed.emplace_back(src, part);
+    src = part;
+    return src.w > 0;
 }
 
 const Texture& TextureCache::image(const std::string& resolvedFile) {

@@ -10,6 +10,8 @@
 
 #include "engine/backend/sdl/png_reader.h"
 
+#include <SDL_rect.h>
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -20,6 +22,10 @@ struct Texture {
     int w = 0, h = 0;            // real pixels (a variant may be @2x or @0.5x)
     bool opaque = false;         // no alpha channel: drawn without blending when not faded
     Occupancy shows;             // where a picture with alpha shows (empty: not known, draw it whole)
+    // The part of a source rect that shows (its w 0: nothing does), for the
+    // few rects a picture is drawn by: its sheet's frames, or itself.
+    bool showing(SDL_Rect& src) const;
+    mutable std::vector<std::pair<SDL_Rect, SDL_Rect>> trimmed;  // showing()'s answers so far
 };
 
 // The textures of one renderer: images keyed by their resolved file (never
