@@ -150,7 +150,7 @@ int child(int w, int h, int rounds) {
     auto drawArm = [&](Arm& a) {
         auto t0 = Clock::now();
         a.scene->drawFrame(state);
-        SDL_RenderPresent(a.renderer);
+        a.scene->present();  // as the game shows its frames
         if (a.gl) finishGl();
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };

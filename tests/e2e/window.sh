@@ -4,7 +4,10 @@
 # F11, sends the window away and back, and closes it. At each step F12 saves
 # the window, and the headless build, replaying the window's own recording to
 # that frame, must have drawn the same picture (compared after scaling, with
-# a small tolerance). Skipped, saying why, only when Xvfb cannot start.
+# a small tolerance), and so must the screen itself, read from the X server's
+# framebuffer. Then a few steps with the software renderer, which presents
+# only the content area once the bars are up. Skipped, saying why, only when
+# Xvfb cannot start.
 set -euo pipefail
 bin="$1"
 compare="$(dirname "$bin")/tests/shot_compare"
@@ -31,7 +34,7 @@ if ! command -v Xvfb >/dev/null; then
     echo "window: skipped: Xvfb is not installed (scripts/deps.sh installs xvfb)"
     exit 77
 fi
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 if [ ! -s "$work/display" ]; then
@@ -54,6 +57,7 @@ start_game() {
     pids+=("$game")
     wid="$(timeout 10 xdotool search --sync --onlyvisible --name '^Zub Zubs$' | head -1)" || fail "no window"
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+    xdotool windowmove --sync "$wid" 0 0 >/dev/null 2>&1 || true  # all of it on the screen
 }
 
 # Between a shot and the next action the game is stopped, so that however
@@ -92,8 +96,43 @@ shot() {
     [ -n "${shot_frame:-}" ] || fail "F12 saved nothing"
 }
 
+# The window's part of the X server's framebuffer (an XWD file) as a PNG.
+screen_shot() {
+    local x y size
+    # The window's corner on the screen, where the pointer goes when sent to
+    # the window's 0, 0 (the window manager's frame leaves the geometry's own
+    # position off); then the pointer off the window: Xvfb draws it into the
+    # framebuffer.
+    xdotool mousemove --window "$wid" 0 0
+    read -r x y < <(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd ' ')
+    xdotool mousemove 1279 1023
+    size="$(geometry)"
+    X="$x" Y="$y" WIDTH="${size%x*}" HEIGHT="${size#*x}"
+    python3 - "$work/Xvfb_screen0" "$1" "$X" "$Y" "$WIDTH" "$HEIGHT" <<'PY'
+import struct, sys, zlib
+fb, out, x, y, w, h = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
+d = open(fb, "rb").read()
+f = struct.unpack(">25I", d[:100])
+header, sw, sh, bpp, line, ncolors = f[0], f[4], f[5], f[11], f[12], f[19]
+assert bpp == 32, bpp
+start = header + ncolors * 12
+rows = []
+for r in range(y, y + h):
+    row = bytearray(b"\0")
+    for c in range(x, x + w):
+        inside = 0 <= r < sh and 0 <= c < sw
+        b, g, red = d[start + r * line + c * 4:start + r * line + c * 4 + 3] if inside else (0, 0, 0)
+        row += bytes((red, g, b))
+    rows.append(bytes(row))
+def chunk(t, b): return struct.pack(">I", len(b)) + t + b + struct.pack(">I", zlib.crc32(t + b))
+open(out, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(b"".join(rows), 1)) + chunk(b"IEND", b""))
+PY
+}
+
 # Replays the window's recording to the frame of the last shot: the headless
-# picture, scene and state of that moment, and the two pictures compared.
+# picture, scene and state of that moment, compared with the window's own
+# picture and with what the screen shows.
 check() {
     local step="$1"
     { cat "$work/rec.txt"; echo "end $shot_frame"; } >"$work/upto.rec"
@@ -102,6 +141,9 @@ check() {
     sed -n 2p "$work/replayed.json" >"$work/scene.json"
     sed -n 3p "$work/replayed.json" >"$work/state.json"
     "$compare" "$shot_file" "$work/$step.png" >"$work/compare.txt" || fail "$step: $(cat "$work/compare.txt")"
+    screen_shot "$work/$step-screen.png"
+    "$compare" "$work/$step-screen.png" "$work/$step.png" >"$work/screen.txt" ||
+        fail "$step: the screen differs: $(cat "$work/screen.txt")"
     echo "window: $step (frame $shot_frame, $(geometry)): $(sed 's/^shot_compare: //' "$work/compare.txt")"
 }
 
@@ -199,6 +241,35 @@ grep -q '^end [0-9]*$' "$work/rec.txt" || fail "the recording has no end"
 # The next start remembers the window.
 start_game
 until_geometry 800x600 "the next start"
+xdotool windowactivate --sync "$wid" key alt+F4 2>/dev/null
+timeout 10 tail --pid="$game" -f /dev/null || fail "the window did not close"
+
+# The software renderer shows only the content area once the bars are up:
+# the screen must still show every frame, whatever the window's size.
+ZZ_SOFTWARE_RENDERER=1 start_game --record "$work/rec.txt"
+sleep 1.5
+shot
+check software-menu
+read -r x y < <(python3 -c "
+import json
+for o in json.load(open('$work/scene.json'))['objects']:
+    if o.get('file') == 'assets/main_play.png': print(o['x'], o['y'])")
+click "$x" "$y"
+sleep 1
+until_state software-run "s['screen'] == 'gameView'"  # a whole new picture, shown a part at a time
+go_on
+xdotool windowsize --sync "$wid" 640 480
+until_geometry 640x480 "software resize"
+sleep 0.3
+shot
+check software-resized
+go_on
+xdotool windowactivate --sync "$wid" key F11
+until_geometry 1280x1024 "software F11"
+sleep 0.3
+shot
+check software-fullscreen
+go_on
 xdotool windowactivate --sync "$wid" key alt+F4 2>/dev/null
 timeout 10 tail --pid="$game" -f /dev/null || fail "the window did not close"
 echo "window: ok"

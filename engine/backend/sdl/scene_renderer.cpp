@@ -43,7 +43,24 @@ const std::string& fileOf(const std::string& resolved, const std::string& plain)
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : r_(renderer), painter_(renderer), textures_(renderer) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : r_(renderer), painter_(renderer), textures_(renderer) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void SceneRenderer::present(bool everything) {
+    SDL_Window* window = SDL_RenderGetWindow(r_);
+    const bool same = outW_ == shownW_ && outH_ == shownH_;
+    if (software_ && window && !everything && !wholeNext_ && same && changed_.w > 0 && changed_.h > 0) {
+        SDL_RenderFlush(r_);  // the software renderer draws into the window's own surface
+        SDL_UpdateWindowSurfaceRects(window, &changed_, 1);
+        return;
+    }
+    SDL_RenderPresent(r_);
+    wholeNext_ = false;
+    shownW_ = outW_;
+    shownH_ = outH_;
+}
 
 void SceneRenderer::outputSize(int& w, int& h) const {
     if (SDL_GetRendererOutputSize(r_, &w, &h) != 0) w = h = 0;
@@ -123,6 +140,10 @@ void SceneRenderer::drawFrame(const FrameState& state) {
     content_ = SDL_Rect{};
     const auto& alerts = eng::openAlerts();
     if (!alerts.empty()) drawAlert(alerts.back());
+    // An alert's shade covers the bars too, and so does taking it away.
+    const bool alert = !alerts.empty();
+    changed_ = alert || alertShown_ ? SDL_Rect{0, 0, outW_, outH_} : content;
+    alertShown_ = alert;
     textures_.endFrame();
     state_ = nullptr;
 }

@@ -36,6 +36,14 @@ public:
 
     // Clears and draws a whole frame at the renderer's output size.
     void drawFrame(const FrameState& state);
+    // Shows the frame drawn last in the renderer's window. On the software
+    // renderer only the content area goes to the window system while the
+    // rest is known to be as shown already (the bars stay black): at full HD
+    // that is most of the copying a frame. `everything` (something drew over
+    // the bars) and showWholeNext() (the window system lost the picture) show
+    // it all.
+    void present(bool everything = false);
+    void showWholeNext() { wholeNext_ = true; }
     // Where the content area lies in the output right now.
     Viewport viewport() const;
     void outputSize(int& w, int& h) const;
@@ -68,6 +76,11 @@ private:
     int outW_ = 0, outH_ = 0;
     bool preloadedThisFrame_ = false;
     SDL_Rect content_{};  // the content area while the scene is drawn; empty: nothing is left out
+    SDL_Rect changed_{};  // what the last frame may have changed in the window
+    bool alertShown_ = false;
+    bool wholeNext_ = true;
+    bool software_ = false;
+    int shownW_ = 0, shownH_ = 0;
     const FrameState* state_ = nullptr;
 };
 

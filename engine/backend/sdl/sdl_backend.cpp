@@ -334,7 +334,10 @@ void SdlBackend::draw() {
 }
 
 void SdlBackend::show() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (scene_)
+        scene_->present(movie_.player != nullptr);  // a movie fills the whole window
+    else if (renderer_)
+        SDL_RenderPresent(renderer_);
 }
 
 void SdlBackend::present() {
@@ -430,6 +433,10 @@ void SdlBackend::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
                 case SDL_WINDOWEVENT_MOVED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: noteWindowedPlace(); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (scene_) scene_->showWholeNext();  // uncovered: the bars are gone from the screen
+                    break;
                 default: break;
             }
             break;
