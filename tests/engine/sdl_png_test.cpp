@@ -441,6 +441,45 @@ TEST_F(PngDrawTest, PicturesOutsideTheContentAreaAreNotDrawnAtAll) {
     SDL_FreeSurface(target);
 }
 
+// The software renderer draws a part it has drawn at the same size before
+// from a copy scaled once: the frame comes out the same to the last bit.
+TEST_F(PngDrawTest, APartDrawnAgainAtItsSizeLooksTheSame) {
+    write("corner.png", squarePng(48, 48, 10, 6, 20));
+    write("amber.png", pngBytes(16, 16, {kRgb, 8}));
+    auto& bg = eng::scene().newImageRect(nullptr, "assets/amber.png", 100, 100);
+    bg.x = bg.y = 50;
+    auto& a = eng::scene().newImageRect(nullptr, "assets/corner.png", 37, 41);  // scaled, not turned
+    a.x = 31.3f;
+    a.y = 40.6f;
+    a.alpha = 0.7f;
+    auto& b = eng::scene().newImageRect(nullptr, "assets/corner.png", 37, 41);
+    b.x = 70;
+    b.y = 60;
+    b.rotation = 30;  // turned: drawn as before
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr);
+    auto frame = [&](eng::sdl::SceneRenderer& scene) {
+        scene.drawFrame({});
+        SDL_RenderFlush(r);
+        const auto* p = static_cast<const uint8_t*>(target->pixels);
+        return std::vector<uint8_t>(p, p + target->pitch * target->h);
+    };
+    {
+        eng::sdl::SceneRenderer scene(r);
+        const auto first = frame(scene), second = frame(scene), third = frame(scene);
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(first, third);
+        size_t copies = 0;
+        const eng::sdl::Texture* t = scene.textures().find("assets/corner.png");
+        ASSERT_NE(t, nullptr);
+        for (const auto& part : t->resized) copies += part.tex != nullptr;
+        EXPECT_EQ(copies, 1u);  // the plain one; the turned one is scaled as it turns
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
 TEST_F(PngDrawTest, DamagedFileDrawsThePlaceholder) {
     auto bytes = pngBytes(16, 16, {kRgb, 8});
     bytes.resize(bytes.size() / 2);

@@ -121,6 +121,7 @@ void SceneRenderer::preloadScene() {
 }
 
 void SceneRenderer::drawFrame(const FrameState& state) {
+    ++frame_;
     textures_.collect();
     state_ = &state;
     preloadedThisFrame_ = false;
@@ -249,7 +250,8 @@ void SceneRenderer::drawShowing(const Texture& t, SDL_Rect src, const Bounds& bo
     if (!t.showing(src)) return;
     if (outsideContent(box, xf)) return;  // a node scrolled off the screen: not even a draw call
     if (src.x == whole.x && src.y == whole.y && src.w == whole.w && src.h == whole.h) {
-        painter_.image(t.tex, &src, box, xf, mod, t.opaque);
+        SDL_Texture* copy = resized(t, src, box, xf);
+        painter_.image(copy ? copy : t.tex, copy ? nullptr : &src, box, xf, mod, t.opaque);
         return;
     }
     const float ux = box.width() / static_cast<float>(whole.w), uy = box.height() / static_cast<float>(whole.h);
@@ -257,7 +259,61 @@ void SceneRenderer::drawShowing(const Texture& t, SDL_Rect src, const Bounds& bo
                       box.yMin + static_cast<float>(src.y - whole.y) * uy,
                       box.xMin + static_cast<float>(src.x + src.w - whole.x) * ux,
                       box.yMin + static_cast<float>(src.y + src.h - whole.y) * uy};
+    if (SDL_Texture* copy = resized(t, src, part, xf)) {
+        painter_.image(copy, nullptr, part, xf, mod, t.opaque);
+        return;
+    }
     painter_.image(t.tex, &src, part, xf, mod, t.opaque);
+}
+
+// On the software renderer, the part scaled once to the size it is drawn at
+// when it was drawn at that size in an earlier frame too (a shrinking ring
+// takes a new size each frame and is left alone). The same scaling SDL does
+// at each draw, done once: the same pixels.
+SDL_Texture* SceneRenderer::resized(const Texture& t, const SDL_Rect& src, const Bounds& part, const Xform& xf) {
+    if (!software_ || xf.b != 0 || xf.c != 0 || xf.a <= 0 || xf.d <= 0) return nullptr;
+    // The size SDL's software renderer gives the box: it drops the fractions.
+    const int w = static_cast<int>(part.width() * xf.a), h = static_cast<int>(part.height() * xf.d);
+    if (w <= 0 || h <= 0 || (w == src.w && h == src.h) || int64_t(w) * h > (int64_t(1) << 22)) return nullptr;
+    auto same = [&](const Texture::Resized& r) {
+        return r.w == w && r.h == h && r.src.x == src.x && r.src.y == src.y && r.src.w == src.w && r.src.h == src.h;
+    };
+    auto it = std::find_if(t.resized.begin(), t.resized.end(), same);
+    if (it == t.resized.end()) {
+        // A few per picture: the oldest goes first.
+        if (t.resized.size() >= 24) {
+            auto oldest = std::min_element(t.resized.begin(), t.resized.end(),
+                                           [](const auto& a, const auto& b) { return a.lastFrame < b.lastFrame; });
+            if (oldest->tex) SDL_DestroyTexture(oldest->tex);
+            t.resized.erase(oldest);
+        }
+        t.resized.push_back({src, w, h, nullptr, frame_});
+        return nullptr;
+    }
+    if (!it->tex && it->lastFrame != frame_) it->tex = makeResized(t, src, w, h);
+    it->lastFrame = frame_;
+    return it->tex;
+}
+
+SDL_Texture* SceneRenderer::makeResized(const Texture& t, const SDL_Rect& src, int w, int h) {
+    Uint32 format = 0;
+    if (SDL_QueryTexture(t.tex, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* copy = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t.tex, &blend);
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha too
+    SDL_SetTextureColorMod(t.tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.tex, 255);
+    const bool ok = SDL_SetRenderTarget(r_, copy) == 0 && SDL_RenderCopy(r_, t.tex, &src, nullptr) == 0;
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_SetTextureBlendMode(t.tex, blend);
+    if (!ok) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
 }
 
 bool SceneRenderer::outsideContent(const Bounds& box, const Xform& xf) const {

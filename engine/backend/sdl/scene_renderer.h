@@ -62,6 +62,8 @@ private:
     void drawFrameOf(const ImageSheet* sheet, int frame, const std::string& file, const Bounds& box, const Xform& xf,
                      float alpha);
     void drawShowing(const Texture& t, SDL_Rect src, const Bounds& box, const Xform& xf, SDL_Color mod);
+    SDL_Texture* resized(const Texture& t, const SDL_Rect& src, const Bounds& part, const Xform& xf);
+    SDL_Texture* makeResized(const Texture& t, const SDL_Rect& src, int w, int h);
     // True when the box lies wholly outside the content area being drawn.
     bool outsideContent(const Bounds& box, const Xform& xf) const;
     void drawTextField(const TextField& f, const Bounds& box, const Xform& xf, float alpha);
@@ -81,6 +83,7 @@ private:
     bool wholeNext_ = true;
     bool software_ = false;
     int shownW_ = 0, shownH_ = 0;
+    uint64_t frame_ = 0;
     const FrameState* state_ = nullptr;
 };
 

@@ -196,10 +196,16 @@ TextureCache::~TextureCache() {
         background_->cv.notify_all();
         if (background_->thread.joinable()) background_->thread.join();
     }
-    for (auto& [file, t] : images_)
-        if (t.tex) SDL_DestroyTexture(t.tex);
-    for (auto& [key, e] : texts_)
-        if (e.t.tex) SDL_DestroyTexture(e.t.tex);
+    for (auto& [file, t] : images_) t.destroy();
+    for (auto& [key, e] : texts_) e.t.destroy();
+}
+
+void Texture::destroy() {
+    if (tex) SDL_DestroyTexture(tex);
+    tex = nullptr;
+    for (const Resized& r : resized)
+        if (r.tex) SDL_DestroyTexture(r.tex);
+    resized.clear();
 }
 
 uint32_t TextureCache::formatFor(const PngInfo& info) const {
@@ -252,7 +258,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& resolvedFile,
 
 // Event thread. `made`, when given, is an empty texture made for this picture.
 Texture TextureCache::upload(const std::string& resolvedFile, const Decoded& d, SDL_Texture* made) {
-    if (d.direct && made) return Texture{made, d.w, d.h, d.opaque, d.shows, {}};
+    if (d.direct && made) return Texture{made, d.w, d.h, d.opaque, d.shows, {}, {}};
     const bool rows = !d.rows.empty();
     if (!rows && !d.surface) {
         eng::logWarning("image: cannot load " + resolvedFile + ": " + d.error);
@@ -400,8 +406,7 @@ void TextureCache::followScale() {
     auto choice = [&](float scale) { return ownChoice(scale) ? 0 : nearestScale(scale, any); };
     if (was <= 0 || choice(now) == choice(was)) return;
     // Another variant suits the window now: the pictures come again in it.
-    for (auto& [file, t] : images_)
-        if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [file, t] : images_) t.destroy();
     images_.clear();
 }
 
@@ -550,7 +555,11 @@ const Texture& TextureCache::text(uint64_t key, const std::string& text, bool bo
 
 size_t TextureCache::bytes() const {
     size_t n = 0;
-    for (const auto& [file, t] : images_) n += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    for (const auto& [file, t] : images_) {
+        n += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+        for (const Texture::Resized& r : t.resized)
+            if (r.tex) n += static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+    }
     for (const auto& [key, e] : texts_) n += static_cast<size_t>(e.t.w) * static_cast<size_t>(e.t.h) * 4;
     return n;
 }

@@ -26,6 +26,18 @@ struct Texture {
     // few rects a picture is drawn by: its sheet's frames, or itself.
     bool showing(SDL_Rect& src) const;
     mutable std::vector<std::pair<SDL_Rect, SDL_Rect>> trimmed;  // showing()'s answers so far
+    // Parts of the picture scaled once to the size a frame draws them at, so
+    // that the software renderer copies them as they are instead of scaling
+    // them again into a fresh buffer at every draw. `tex` is null while a
+    // part has been drawn at that size in one frame only.
+    struct Resized {
+        SDL_Rect src;
+        int w, h;
+        SDL_Texture* tex;
+        uint64_t lastFrame;
+    };
+    mutable std::vector<Resized> resized;
+    void destroy();  // the texture and its resized parts
 };
 
 // The textures of one renderer: images keyed by their resolved file (never
