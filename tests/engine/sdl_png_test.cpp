@@ -441,8 +441,8 @@ TEST_F(PngDrawTest, PicturesOutsideTheContentAreaAreNotDrawnAtAll) {
     SDL_FreeSurface(target);
 }
 
-// The software renderer draws a part it has drawn at the same size before
-// from a copy scaled once: the frame comes out the same to the last bit.
+// The software renderer draws a part it has drawn at the same size for a few
+// frames from a copy scaled once: the frames come out the same to the last bit.
 TEST_F(PngDrawTest, APartDrawnAgainAtItsSizeLooksTheSame) {
     write("corner.png", squarePng(48, 48, 10, 6, 20));
     write("amber.png", pngBytes(16, 16, {kRgb, 8}));
@@ -467,9 +467,8 @@ TEST_F(PngDrawTest, APartDrawnAgainAtItsSizeLooksTheSame) {
     };
     {
         eng::sdl::SceneRenderer scene(r);
-        const auto first = frame(scene), second = frame(scene), third = frame(scene);
-        EXPECT_EQ(first, second);
-        EXPECT_EQ(first, third);
+        const auto first = frame(scene);
+        for (int i = 0; i < 11; ++i) EXPECT_EQ(frame(scene), first) << "frame " << i + 2;
         size_t copies = 0;
         const eng::sdl::Texture* t = scene.textures().find("assets/corner.png");
         ASSERT_NE(t, nullptr);

@@ -11,6 +11,7 @@
 
 namespace eng::sdl {
 namespace {
+constexpr int kFramesBeforeResizing = 10;
 // Cache keys of texts that belong to no display object.
 constexpr uint64_t kOverlayKey = 1ull << 63;
 constexpr uint64_t kFieldKey = 1ull << 62;
@@ -121,7 +122,6 @@ void SceneRenderer::preloadScene() {
 }
 
 void SceneRenderer::drawFrame(const FrameState& state) {
-    ++frame_;
     textures_.collect();
     state_ = &state;
     preloadedThisFrame_ = false;
@@ -266,10 +266,11 @@ void SceneRenderer::drawShowing(const Texture& t, SDL_Rect src, const Bounds& bo
     painter_.image(t.tex, &src, part, xf, mod, t.opaque);
 }
 
-// On the software renderer, the part scaled once to the size it is drawn at
-// when it was drawn at that size in an earlier frame too (a shrinking ring
-// takes a new size each frame and is left alone). The same scaling SDL does
-// at each draw, done once: the same pixels.
+// On the software renderer, the part scaled once to the size it is drawn at,
+// once it has been drawn at that size for a few frames: a node or a
+// background at rest, not a ring that shrinks a little every frame nor a
+// panel sliding in. The same scaling SDL does at each draw, done once: the
+// same pixels.
 SDL_Texture* SceneRenderer::resized(const Texture& t, const SDL_Rect& src, const Bounds& part, const Xform& xf) {
     if (!software_ || xf.b != 0 || xf.c != 0 || xf.a <= 0 || xf.d <= 0) return nullptr;
     // The size SDL's software renderer gives the box: it drops the fractions.
@@ -287,11 +288,13 @@ SDL_Texture* SceneRenderer::resized(const Texture& t, const SDL_Rect& src, const
             if (oldest->tex) SDL_DestroyTexture(oldest->tex);
             t.resized.erase(oldest);
         }
-        t.resized.push_back({src, w, h, nullptr, frame_});
+        t.resized.push_back({src, w, h, nullptr, textures_.frame(), 1});
         return nullptr;
     }
-    if (!it->tex && it->lastFrame != frame_) it->tex = makeResized(t, src, w, h);
-    it->lastFrame = frame_;
+    if (it->lastFrame != textures_.frame()) {
+        it->lastFrame = textures_.frame();
+        if (!it->tex && ++it->frames >= kFramesBeforeResizing) it->tex = makeResized(t, src, w, h);
+    }
     return it->tex;
 }
 

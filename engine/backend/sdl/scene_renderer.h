@@ -83,7 +83,6 @@ private:
     bool wholeNext_ = true;
     bool software_ = false;
     int shownW_ = 0, shownH_ = 0;
-    uint64_t frame_ = 0;
     const FrameState* state_ = nullptr;
 };
 

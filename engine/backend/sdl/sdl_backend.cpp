@@ -28,7 +28,7 @@
 
 namespace eng::sdl {
 namespace {
-constexpr int kCpusForGlOnCpu = 3;  // with fewer, GL on the CPU gives way to the software renderer
+constexpr int kCpusForGlOnCpu = 5;  // with fewer, GL on the CPU gives way to the software renderer
 
 // GL drivers that draw on the CPU (Mesa's llvmpipe spreads a frame over
 // every core it may use).
@@ -53,9 +53,9 @@ SDL_Renderer* createRenderer(SDL_Window* w) {
     if (!windowless && !(force && std::strcmp(force, "1") == 0)) {
         SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         // Without a GPU, GL on the CPU draws the game's frames faster than
-        // SDL's single-threaded software renderer from three cores on (at
-        // full HD 0.8 of its time on three, 0.3 on fifteen), slower on two
-        // (1.3) and one (bench/frame_bench.cpp).
+        // SDL's single-threaded software renderer from five cores on (at
+        // full HD 0.8 of its time on five, 0.5 on fifteen); on four they are
+        // even, on three and two it is slower (1.5) (bench/frame_bench.cpp).
         if (r && isEmulatedGl(r) && usableCpus() < kCpusForGlOnCpu) {
             eng::log("video: the GL driver renders on the CPU and this process may use " +
                      std::to_string(usableCpus()) + (usableCpus() == 1 ? " core" : " cores") +

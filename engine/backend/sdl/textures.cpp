@@ -28,6 +28,7 @@
 namespace eng::sdl {
 namespace {
 constexpr uint64_t kTextKeepFrames = 180;
+constexpr uint64_t kResizedKeepFrames = 120;
 
 // SDL_image only for pictures the PNG reader does not take (none of the
 // game's own): started once, before its first load, since the lazy start
@@ -567,6 +568,16 @@ size_t TextureCache::bytes() const {
 void TextureCache::endFrame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
+    // Resized parts last while they are drawn: a screen left, or a size no
+    // longer drawn at, gives its memory back after a few seconds.
+    for (auto& [file, t] : images_) {
+        auto stale = [&](const Texture::Resized& r) {
+            if (frame_ - r.lastFrame <= kResizedKeepFrames) return false;
+            if (r.tex) SDL_DestroyTexture(r.tex);
+            return true;
+        };
+        t.resized.erase(std::remove_if(t.resized.begin(), t.resized.end(), stale), t.resized.end());
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastFrame > kTextKeepFrames) {
             if (it->second.t.tex) SDL_DestroyTexture(it->second.t.tex);

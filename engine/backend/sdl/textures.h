@@ -26,15 +26,16 @@ struct Texture {
     // few rects a picture is drawn by: its sheet's frames, or itself.
     bool showing(SDL_Rect& src) const;
     mutable std::vector<std::pair<SDL_Rect, SDL_Rect>> trimmed;  // showing()'s answers so far
-    // Parts of the picture scaled once to the size a frame draws them at, so
+    // Parts of the picture scaled once to the size frames draw them at, so
     // that the software renderer copies them as they are instead of scaling
-    // them again into a fresh buffer at every draw. `tex` is null while a
-    // part has been drawn at that size in one frame only.
+    // them again into a fresh buffer at every draw. `tex` is null until a
+    // part has been drawn at that size in a number of frames.
     struct Resized {
         SDL_Rect src;
         int w, h;
         SDL_Texture* tex;
         uint64_t lastFrame;
+        int frames;  // drawn at this size in that many frames
     };
     mutable std::vector<Resized> resized;
     void destroy();  // the texture and its resized parts
@@ -74,8 +75,9 @@ public:
     // White text of a font and pixel size, cached under `key` (one per object).
     const Texture& text(uint64_t key, const std::string& text, bool bold, int pixelSize);
 
-    // Called once per drawn frame: drops texts unused for a few seconds.
+    // Called once per drawn frame: drops texts and resized parts unused for a few seconds.
     void endFrame();
+    uint64_t frame() const { return frame_; }  // frames drawn so far
     size_t imageCount() const { return images_.size(); }
     size_t textCount() const { return texts_.size(); }
     // Pixel memory held (4 bytes a pixel), images and texts.
