@@ -324,10 +324,18 @@ Opened openFile(const fs::path& file, int busyTimeoutMs) {
 
 fs::path storeFile() { return eng::documentsDir() / "ovradatabase.db"; }
 
-// The opening started ahead by openAhead(), until load() takes it.
+// The opening started ahead by openAhead(), until load() takes it. One the
+// start-up never took (it stopped before, say without a display) is closed
+// as the program ends.
+struct Ahead {
+    std::future<Opened> opening;
+    ~Ahead() {
+        if (opening.valid()) sqlite3_close_v2(opening.get().db);
+    }
+};
 std::future<Opened>& ahead() {
-    static std::future<Opened> f;
-    return f;
+    static Ahead a;
+    return a.opening;
 }
 
 void openMemory() {
