@@ -52,7 +52,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : r_(renderer), painter_(re
 void SceneRenderer::present(bool everything) {
     SDL_Window* window = SDL_RenderGetWindow(r_);
     const bool same = outW_ == shownW_ && outH_ == shownH_;
-    if (software_ && window && !everything && !wholeNext_ && same && changed_.w > 0 && changed_.h > 0) {
+    // What drew over the bars (a movie) is taken away from them in the frame after it too.
+    const bool wholeNow = everything || everythingBefore_ || wholeNext_;
+    everythingBefore_ = everything;
+    if (software_ && window && !wholeNow && same && changed_.w > 0 && changed_.h > 0) {
         SDL_RenderFlush(r_);  // the software renderer draws into the window's own surface
         SDL_UpdateWindowSurfaceRects(window, &changed_, 1);
         return;

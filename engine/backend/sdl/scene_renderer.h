@@ -81,6 +81,7 @@ private:
     SDL_Rect changed_{};  // what the last frame may have changed in the window
     bool alertShown_ = false;
     bool wholeNext_ = true;
+    bool everythingBefore_ = false;  // the last frame shown was shown whole on purpose
     bool software_ = false;
     int shownW_ = 0, shownH_ = 0;
     const FrameState* state_ = nullptr;
