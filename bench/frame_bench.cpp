@@ -292,20 +292,9 @@ std::string runCaptured(const std::vector<std::string>& argv,
                         const std::vector<std::pair<std::string, std::string>>& env) {
     auto scratch = bench::makeTempDir("zz-frame-");
     std::string outFile = (scratch / "out").string();
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) {
-        std::string kv = *e;
-        bool overridden =
-            std::any_of(env.begin(), env.end(), [&](const auto& p) { return kv.rfind(p.first + "=", 0) == 0; });
-        if (!overridden) envStore.push_back(kv);
-    }
-    for (const auto& [k, v] : env) envStore.push_back(k + "=" + v);
-    std::vector<char*> envp, args;
-    for (auto& s : envStore) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStore = argv;
-    for (auto& s : argStore) args.push_back(s.data());
-    args.push_back(nullptr);
+    bench::SpawnArgs spawn(argv, env);
+    auto& args = spawn.args;
+    auto& envp = spawn.envp;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

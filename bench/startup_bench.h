@@ -51,24 +51,36 @@ inline std::filesystem::path makeTempDir(const char* stem) {
     return mkdtemp(t.data()) ? std::filesystem::path(t) : std::filesystem::path();
 }
 
+// A child's argv and environment (this one's, with `env` overriding) as
+// posix_spawn takes them; the pointers stay good while this lives.
+struct SpawnArgs {
+    std::vector<std::string> envStore, argStore;
+    std::vector<char*> envp, args;
+    SpawnArgs(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env)
+        : argStore(argv) {
+        for (char** e = environ; *e; ++e) {
+            std::string kv = *e;
+            bool overridden =
+                std::any_of(env.begin(), env.end(), [&](const auto& p) { return kv.rfind(p.first + "=", 0) == 0; });
+            if (!overridden) envStore.push_back(kv);
+        }
+        for (const auto& [k, v] : env) envStore.push_back(k + "=" + v);
+        for (auto& s : envStore) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        for (auto& s : argStore) args.push_back(s.data());
+        args.push_back(nullptr);
+    }
+    SpawnArgs(const SpawnArgs&) = delete;
+    SpawnArgs& operator=(const SpawnArgs&) = delete;
+};
+
 // Runs argv with the environment plus `env` overrides; stdout is dropped, stderr kept.
 inline ChildResult runChild(const std::vector<std::string>& argv,
                             const std::vector<std::pair<std::string, std::string>>& env,
                             const std::filesystem::path& scratch) {
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) {
-        std::string kv = *e;
-        bool overridden =
-            std::any_of(env.begin(), env.end(), [&](const auto& p) { return kv.rfind(p.first + "=", 0) == 0; });
-        if (!overridden) envStore.push_back(kv);
-    }
-    for (const auto& [k, v] : env) envStore.push_back(k + "=" + v);
-    std::vector<char*> envp, args;
-    for (auto& s : envStore) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStore = argv;
-    for (auto& s : argStore) args.push_back(s.data());
-    args.push_back(nullptr);
+    SpawnArgs spawn(argv, env);
+    auto& args = spawn.args;
+    auto& envp = spawn.envp;
 
     std::string errFile = (scratch / "child.stderr").string();
     posix_spawn_file_actions_t fa;
